@@ -1,0 +1,44 @@
+// Error log and file probes: the bottom layer every loader stands on.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// An open stream for writing; null while closed.
+struct OutputFile {
+    FILE* stream = nullptr;
+};
+
+// An open stream for reading, and the buffer a whole-file read fills and owns.
+struct InputFile {
+    FILE* stream = nullptr;
+    char* data = nullptr;
+};
+
+// Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1.
+[[noreturn]] void fatalError(const std::string& message);
+// True when the path can be opened for reading.
+bool fileExists(const std::string& path);
+// Size of the file in bytes; 0 when it cannot be opened.
+int fileSize(const std::string& path);
+// The text after the path's last dot (position 0 excluded), or empty text.
+std::string fileExtension(const std::string& path);
+// The C library's atoi of the text.
+int textToInt(const std::string& text);
+
+// Opens the path for writing in binary mode, truncating it; false when it cannot.
+bool openOutput(OutputFile& file, const std::string& path);
+// Closes the stream if one is open.
+void closeOutput(OutputFile& file);
+// Writes CR LF count times; false when no stream is open.
+bool writeNewlines(OutputFile& file, int count);
+// Writes the text's bytes, then CR LF when newline is set; false when no stream is open.
+bool writeText(OutputFile& file, const std::string& text, bool newline);
+// Writes each text followed by CR LF; false when no stream is open.
+bool writeLines(OutputFile& file, const std::vector<std::string>& lines);
+// Writes the text's length as 4 little-endian bytes, then its bytes; always true.
+bool writeSized(OutputFile& file, const std::string& text);
+// Opens the path for reading in binary mode; false when it cannot.
+bool openInput(InputFile& file, const std::string& path);
+// Closes the stream if one is open.
+void closeInput(InputFile& file);

@@ -1,0 +1,23 @@
+// Shared test helpers: a scratch working folder per test, file access, and a GL window.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Moves the test into a fresh temporary folder and back out afterwards.
+class ScratchDir : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string dir;
+
+  private:
+    std::string previous;
+};
+
+// The whole file as bytes; empty when it cannot be read.
+std::string readFileBytes(const std::string& path);
+// Writes the bytes to the path, replacing the file.
+void writeFileBytes(const std::string& path, const std::string& bytes);
+// Path of a file inside the source tree (TAUPIER_SOURCE_DIR set by CTest).
+std::string sourcePath(const std::string& relative);
