@@ -1,0 +1,121 @@
+#include "files.h"
+#include "graphics.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+constexpr int headerSize = 54;
+
+struct BmpHeader {
+    unsigned char bytes[headerSize];
+    size_t bytesRead;
+};
+
+int32_t readInt32(const BmpHeader& h, int offset) {
+    const unsigned char* b = h.bytes + offset;
+    return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                                static_cast<uint32_t>(b[2]) << 16 |
+                                static_cast<uint32_t>(b[3]) << 24);
+}
+
+int readInt16(const BmpHeader& h, int offset) { return h.bytes[offset] | h.bytes[offset + 1] << 8; }
+
+// Missing bytes of a short file read as zeros.
+BmpHeader readHeader(FILE* file) {
+    BmpHeader h;
+    std::memset(h.bytes, 0, sizeof h.bytes);
+    h.bytesRead = std::fread(h.bytes, 1, headerSize, file);
+    return h;
+}
+
+[[noreturn]] void refuse(const std::string& path, const std::string& reason) {
+    fatalError(path + ": " + reason);
+}
+
+// Row count of the header's signed height; negative heights mean rows stored top-down.
+int64_t rowCount(int32_t height) { return height < 0 ? -static_cast<int64_t>(height) : height; }
+
+void checkKind(const std::string& path, const BmpHeader& h) {
+    if (h.bytes[0] != 'B' || h.bytes[1] != 'M') refuse(path, "not a BMP file");
+    int infoSize = readInt32(h, 14);
+    if (infoSize < 40) refuse(path, "unsupported BMP header of " + std::to_string(infoSize) + " bytes");
+    int bits = readInt16(h, 28);
+    if (bits != 24 && bits != 32)
+        refuse(path, "unsupported BMP of " + std::to_string(bits) + " bits per pixel");
+    if (readInt32(h, 30) != 0) refuse(path, "compressed BMP files are not supported");
+    if (readInt32(h, 18) < 0) refuse(path, "negative BMP width");
+}
+} // namespace
+
+void readBmpSize(const std::string& path, int& width, int& height) {
+    if (!fileExists(path)) fatalError(path);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) fatalError(path);
+    BmpHeader h = readHeader(file);
+    std::fclose(file);
+    width = readInt32(h, 18);
+    int64_t rows = rowCount(readInt32(h, 22));
+    height = rows > INT32_MAX ? 0 : static_cast<int>(rows);
+}
+
+void flipRows(unsigned char*& pixels, int width, int height, int pixelSize) {
+    size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(pixelSize);
+    unsigned char* flipped = static_cast<unsigned char*>(std::malloc(rowBytes * height));
+    if (!flipped && rowBytes * height > 0) fatalError("Out of memory while flipping an image");
+    for (int row = 0; row < height; ++row)
+        std::memcpy(flipped + row * rowBytes, pixels + (height - 1 - row) * rowBytes, rowBytes);
+    std::free(pixels);
+    pixels = flipped;
+}
+
+void readBmp(const std::string& path, unsigned char*& pixels, int& width, int& height,
+             int pixelSize) {
+    if (!fileExists(path)) fatalError(path);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) fatalError(path);
+    BmpHeader h = readHeader(file);
+    int32_t headerWidth = readInt32(h, 18);
+    int64_t rows = rowCount(readInt32(h, 22));
+    bool widthAndHeightRead = h.bytesRead >= 26;
+    if (widthAndHeightRead && (headerWidth == 0 || rows == 0)) fatalError("FOUTAGE DE GUEULE !!!!!");
+    if (h.bytesRead != headerSize) fatalError("Oups ! BMP != 54... I did it again!");
+    checkKind(path, h);
+    if (rows > INT32_MAX) refuse(path, "BMP height out of range");
+
+    int bytesPerPixel = readInt16(h, 28) / 8;
+    int64_t rowBytes = (static_cast<int64_t>(headerWidth) * bytesPerPixel + 3) / 4 * 4;
+    int64_t offset = static_cast<uint32_t>(readInt32(h, 10));
+    std::fseek(file, 0, SEEK_END);
+    int64_t size = std::ftell(file);
+    if (offset < headerSize) refuse(path, "BMP pixel data offset inside the header");
+    // Checked in 64 bits before anything is allocated, so no header can overflow the buffer size.
+    if (offset > size || rowBytes * rows > size - offset)
+        refuse(path, "BMP pixel rows cut short: the header asks for " +
+                         std::to_string(rowBytes * rows) + " bytes, the file holds " +
+                         std::to_string(size > offset ? size - offset : 0));
+
+    width = headerWidth;
+    height = static_cast<int>(rows);
+    size_t outRow = static_cast<size_t>(width) * 3;
+    pixels = static_cast<unsigned char*>(std::malloc(outRow * height));
+    unsigned char* row = static_cast<unsigned char*>(std::malloc(rowBytes));
+    if (!pixels || !row) refuse(path, "out of memory for the BMP pixels");
+    std::fseek(file, offset, SEEK_SET);
+    for (int r = 0; r < height; ++r) {
+        if (std::fread(row, 1, rowBytes, file) != static_cast<size_t>(rowBytes))
+            refuse(path, "BMP pixel rows cut short");
+        unsigned char* out = pixels + r * outRow;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* bgr = row + x * bytesPerPixel;
+            out[3 * x] = bgr[2];
+            out[3 * x + 1] = bgr[1];
+            out[3 * x + 2] = bgr[0];
+        }
+    }
+    std::free(row);
+    std::fclose(file);
+    if (readInt32(h, 22) > 0) flipRows(pixels, width, height, pixelSize);
+}

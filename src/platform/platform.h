@@ -1,0 +1,34 @@
+// Stand-ins for the desktop services the shell expects: tick counter, screen size,
+// keyboard snapshot by Windows virtual-key code, and swap pacing.
+#pragma once
+#include <cstdint>
+
+// Current value of the monotonic tick counter.
+int64_t tickCounter();
+// Ticks per second of the tick counter.
+int64_t tickFrequency();
+// Freezes the tick counter at the given value (for driving frames by hand); negative resumes real time.
+void holdTickCounter(int64_t ticks);
+
+// Width of the primary screen in pixels; 0 when there is no display.
+int primaryScreenWidth();
+// Height of the primary screen in pixels; 0 when there is no display.
+int primaryScreenHeight();
+
+// Copies the 256-byte key snapshot: bit 7 set while the key is down, bit 0 flipped on every press.
+void readKeyboardState(unsigned char keys[256]);
+// Records a press of the virtual key; a press of a key already down (auto-repeat) counts nothing.
+void keyPressed(int virtualKey);
+// Records a release of the virtual key.
+void keyReleased(int virtualKey);
+// Virtual-key code of a character from the window system's key events; 0 when it has none.
+int virtualKeyOfCharacter(unsigned char character);
+// Virtual-key code of a GLUT special key (arrows, function keys, modifiers); 0 when it has none.
+int virtualKeyOfSpecial(int glutKey);
+// From now on takes the down bits from the X server's key map, so no key outlives its release.
+void followServerKeymap();
+// Forgets every press and release: all keys up, all toggle bits clear.
+void clearKeyboardState();
+
+// Asks the driver to pace buffer swaps to the display's refresh (interval 1) where it offers that.
+void requestSwapInterval(int interval);

@@ -1,0 +1,77 @@
+#include "platform.h"
+#include "shell.h"
+
+MouseState mouse;
+int keyFrames[256];
+
+namespace {
+constexpr int lowerNoteKeys[20] = {16, 226, 81, 87, 83, 88, 67, 70, 86, 71,
+                                   66, 72, 78, 188, 75, 190, 76, 191, 223, 192};
+constexpr int upperNoteKeys[22] = {65, 50, 90, 51, 69, 82, 53, 84, 54, 89, 55,
+                                   85, 73, 57, 79, 48, 80, 221, 187, 186, 8, 13};
+
+bool isModifier(int code) { return (code >= 16 && code <= 18) || (code >= 160 && code <= 165); }
+} // namespace
+
+void updateMouse(MouseState& m) {
+    if (m.prevX != -1) {
+        m.prevX = m.x;
+        m.prevY = m.y;
+    }
+    if (m.rawX == -1) {
+        m.rawX = m.x;
+        m.rawY = m.y;
+    }
+    m.x = m.rawX;
+    m.y = m.rawY;
+    if (m.prevX == -1) {
+        m.prevX = m.x;
+        m.prevY = m.y;
+    }
+    m.leftFrames = m.leftDown ? m.leftFrames + 1 : 0;
+    m.rightFrames = m.rightDown ? m.rightFrames + 1 : 0;
+    m.middleFrames = m.middleDown ? m.middleFrames + 1 : 0;
+}
+
+void updateKeyboard(KeyboardState& k) {
+    readKeyboardState(k.currentKeys);
+    for (int code = 0; code < 256; ++code) {
+        if (k.currentKeys[code] & 0x80) {
+            keyFrames[code] += 1;
+        } else {
+            // A whole press and release between two snapshots shows only as a flipped toggle bit.
+            int d = static_cast<signed char>(k.previousKeys[code]) - (k.currentKeys[code] & 1);
+            keyFrames[code] = (d == 1 || d == -1) ? 1 : 0;
+        }
+        k.previousKeys[code] = k.currentKeys[code];
+    }
+}
+
+void resetKeyboard(KeyboardState& k) {
+    for (int& frames : keyFrames) frames = 0;
+    readKeyboardState(k.currentKeys);
+    for (int code = 0; code < 256; ++code) k.previousKeys[code] = k.currentKeys[code];
+}
+
+bool anyKeyHeld() {
+    for (int code = 0; code < 255; ++code)
+        if (keyFrames[code] > 0) return true;
+    return false;
+}
+
+int firstKeyPressed(bool ignoreModifiers) {
+    for (int code = 0; code < 256; ++code) {
+        if (ignoreModifiers && isModifier(code)) continue;
+        if (keyFrames[code] == 1) return code;
+    }
+    return 0;
+}
+
+int keyToSemitone(int code) {
+    int key = code & 0xffff;
+    for (int p = 0; p < 20; ++p)
+        if (lowerNoteKeys[p] == key) return p;
+    for (int p = 0; p < 22; ++p)
+        if (upperNoteKeys[p] == key) return p + 13;
+    return -1;
+}

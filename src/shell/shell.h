@@ -1,0 +1,88 @@
+// Application shell: the window and its frame loop, polled mouse and keyboard, frame clock.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The application record: the logical window size every drawing uses.
+struct App {
+    int windowWidth;
+    int windowHeight;
+};
+
+// Pointer and buttons as seen by this frame; positions in logical coordinates, y upwards.
+struct MouseState {
+    int x, y;
+    int prevX, prevY; // -1 until known
+    int leftFrames, rightFrames, middleFrames;
+    int rawX, rawY; // last values stored by a callback; rawX -1 until one ran
+    bool leftDown, rightDown, middleDown;
+    int wheel;
+};
+
+// The frame clock and the keyboard snapshot share one record.
+struct FrameClock {
+    float fps;
+    float deltaSeconds;
+    unsigned char currentKeys[256];
+    float lastSampleMs;
+    float nowMs;
+    float previousFrameMs;
+    int framesSinceSample;
+    unsigned char previousKeys[256];
+    int64_t counterFrequency;
+    int64_t startCounter;
+    int64_t lastCounter;
+};
+using KeyboardState = FrameClock;
+
+extern App app;
+extern float windowWidthF, windowHeightF;
+extern MouseState mouse;
+extern FrameClock frameClock; // also the program's KeyboardState
+extern int keyFrames[256];    // frames each key has been down; 1 = pressed this frame
+extern float frameTimeMs;     // this frame's time stamp, milliseconds since start-up
+extern int screenWidth, screenHeight;
+
+// Drawn once per frame between the clear and the swap; the program defines it.
+void drawScene();
+
+// Opens the double-buffered window with its GL context and registers the callbacks.
+void createWindow(App& app, int width, int height, const std::string& title);
+// Hands control to the frame loop for good.
+[[noreturn]] void runMainLoop(App& app);
+// Window resize: viewport to the window, projection to the logical size.
+void onReshape(int width, int height);
+// One frame: clock, keyboard, mouse, sound, clear, drawScene, swap, next redisplay.
+void onDisplay();
+
+// Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.
+void onMouseButton(int button, int state, int x, int y);
+// Pointer motion callback, with or without a button held.
+void onMouseMotion(int x, int y);
+// Key callbacks of the window system, feeding the keyboard snapshot.
+void onKeyDown(unsigned char key, int x, int y);
+void onKeyUp(unsigned char key, int x, int y);
+void onSpecialDown(int key, int x, int y);
+void onSpecialUp(int key, int x, int y);
+
+// Turns the stored pointer and button flags into this frame's position and counters.
+void updateMouse(MouseState& m);
+// Takes the key snapshot and counts the frames of every key.
+void updateKeyboard(KeyboardState& k);
+// Clears the frame counts and takes the current snapshot as the previous one.
+void resetKeyboard(KeyboardState& k);
+// True when any key from 0 to 254 is down or was just pressed.
+bool anyKeyHeld();
+// The lowest key code pressed this frame, optionally skipping the modifiers; 0 when none.
+int firstKeyPressed(bool ignoreModifiers);
+// Note index 0 to 34 of a key on the two piano rows; -1 for any other key.
+int keyToSemitone(int code);
+
+// Whole milliseconds since the clock started.
+float elapsedMs(FrameClock& clock);
+// Starts the clock.
+void initClock(FrameClock& clock);
+// Advances the clock by one frame: time stamp, clamped step, frames per second.
+void updateClock(FrameClock& clock);
+// The shell's start-up: clock, keyboard, screen size, mouse.
+void initInputAndClock();

@@ -1,0 +1,95 @@
+#include "platform.h"
+#include "shell.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+#include <cstdlib>
+
+App app;
+float windowWidthF, windowHeightF;
+
+namespace {
+// The window's size in pixels as last reshaped; the logical size stays fixed.
+int windowPixelWidth = 1, windowPixelHeight = 1;
+
+// Pointer position in logical coordinates, y upwards, whatever size the window has now.
+void storePointer(int x, int y) {
+    float scaleX = windowWidthF / static_cast<float>(windowPixelWidth);
+    float scaleY = windowHeightF / static_cast<float>(windowPixelHeight);
+    mouse.rawX = static_cast<int>(static_cast<float>(x) * scaleX);
+    mouse.rawY = static_cast<int>(windowHeightF - static_cast<float>(y) * scaleY);
+}
+} // namespace
+
+void onMouseButton(int button, int state, int x, int y) {
+    bool down = state != 1;
+    if (button == 0) mouse.leftDown = down;
+    if (button == 1) mouse.middleDown = down;
+    if (button == 2) mouse.rightDown = down;
+    storePointer(x, y);
+}
+
+void onMouseMotion(int x, int y) { storePointer(x, y); }
+
+void onKeyDown(unsigned char key, int, int) { keyPressed(virtualKeyOfCharacter(key)); }
+void onKeyUp(unsigned char key, int, int) { keyReleased(virtualKeyOfCharacter(key)); }
+void onSpecialDown(int key, int, int) { keyPressed(virtualKeyOfSpecial(key)); }
+void onSpecialUp(int key, int, int) { keyReleased(virtualKeyOfSpecial(key)); }
+
+void createWindow(App& a, int width, int height, const std::string& title) {
+    static char programName[] = "myprogram";
+    char* argv[] = {programName, nullptr};
+    int argc = 1;
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(width, height);
+    glutCreateWindow(title.c_str());
+    a.windowWidth = width;
+    a.windowHeight = height;
+    windowWidthF = static_cast<float>(width);
+    windowHeightF = static_cast<float>(height);
+    windowPixelWidth = width;
+    windowPixelHeight = height;
+    glutMouseFunc(onMouseButton);
+    glutMotionFunc(onMouseMotion);
+    glutPassiveMotionFunc(onMouseMotion);
+    glutReshapeFunc(onReshape);
+    glutDisplayFunc(onDisplay);
+    // The keyboard snapshot is fed from key events; repeats are not new presses.
+    glutIgnoreKeyRepeat(1);
+    glutKeyboardFunc(onKeyDown);
+    glutKeyboardUpFunc(onKeyUp);
+    glutSpecialFunc(onSpecialDown);
+    glutSpecialUpFunc(onSpecialUp);
+    followServerKeymap();
+    requestSwapInterval(1);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void runMainLoop(App&) {
+    glutMainLoop();
+    std::exit(0);
+}
+
+void onReshape(int width, int height) {
+    windowPixelWidth = width > 0 ? width : 1;
+    windowPixelHeight = height > 0 ? height : 1;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, app.windowWidth, 0, app.windowHeight);
+}
+
+void onDisplay() {
+    updateClock(frameClock);
+    updateKeyboard(frameClock);
+    updateMouse(mouse);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    drawScene();
+    glutSwapBuffers();
+    glutPostRedisplay();
+}
