@@ -1,0 +1,203 @@
+#include "platform.h"
+#include "shell.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/freeglut.h>
+
+#include <vector>
+
+void drawScene() {}
+
+namespace {
+class Input : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        clearKeyboardState();
+        app = {1024, 768};
+        windowWidthF = 1024;
+        windowHeightF = 768;
+        onReshape(1024, 768); // no GL context here: only the pointer scale matters
+        mouse = MouseState();
+        initInputAndClock();
+    }
+    // The frame's input step: the keyboard, then the mouse.
+    void frame() {
+        updateKeyboard(frameClock);
+        updateMouse(mouse);
+    }
+};
+} // namespace
+
+TEST_F(Input, PointerStartsAtTheOriginAndFlipsY) {
+    EXPECT_EQ(mouse.x, 0);
+    EXPECT_EQ(mouse.y, 0);
+    EXPECT_EQ(mouse.prevX, 0);
+    frame();
+    EXPECT_EQ(mouse.x, 0);
+    onMouseMotion(10, 0);
+    frame();
+    EXPECT_EQ(mouse.x, 10);
+    EXPECT_EQ(mouse.y, 768);
+    onMouseMotion(20, 767);
+    frame();
+    EXPECT_EQ(mouse.y, 1);
+    EXPECT_EQ(mouse.prevX, 10);
+    EXPECT_EQ(mouse.prevY, 768);
+}
+
+TEST_F(Input, PointerFollowsTheLogicalPictureAfterAResize) {
+    struct Case {
+        int windowWidth, windowHeight, x, y, logicalX, logicalY;
+    } cases[] = {{1024, 768, 767, 767, 767, 1},  {2048, 1536, 1024, 768, 512, 384},
+                 {2048, 1536, 0, 0, 0, 768},     {512, 384, 511, 383, 1022, 2},
+                 {1024, 384, 100, 192, 100, 384}};
+    for (const Case& c : cases) {
+        onReshape(c.windowWidth, c.windowHeight);
+        onMouseButton(0, 0, c.x, c.y);
+        frame();
+        EXPECT_EQ(mouse.x, c.logicalX) << c.windowWidth << "x" << c.windowHeight;
+        EXPECT_EQ(mouse.y, c.logicalY) << c.windowWidth << "x" << c.windowHeight;
+    }
+}
+
+TEST_F(Input, ButtonCountersCountHeldFrames) {
+    struct Case {
+        int button;
+        int MouseState::*frames;
+    } cases[] = {{0, &MouseState::leftFrames},
+                 {1, &MouseState::middleFrames},
+                 {2, &MouseState::rightFrames}};
+    for (const Case& c : cases) {
+        onMouseButton(c.button, 0, 5, 5);
+        std::vector<int> seen;
+        for (int k = 0; k < 3; ++k) {
+            frame();
+            seen.push_back(mouse.*c.frames);
+        }
+        onMouseButton(c.button, 1, 5, 5);
+        frame();
+        seen.push_back(mouse.*c.frames);
+        EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0})) << "button " << c.button;
+    }
+}
+
+TEST_F(Input, ClickBetweenTwoFramesIsNotSeenButItsPositionIs) {
+    onMouseButton(0, 0, 30, 40);
+    onMouseButton(0, 1, 30, 40);
+    onMouseButton(7, 0, 31, 41); // unknown buttons still move the pointer
+    frame();
+    EXPECT_EQ(mouse.leftFrames, 0);
+    EXPECT_EQ(mouse.x, 31);
+    EXPECT_EQ(mouse.y, 768 - 41);
+}
+
+TEST_F(Input, KeyPressedAndReleasedBetweenFramesReadsOneForOneFrame) {
+    frame();
+    onKeyDown('q', 0, 0);
+    onKeyUp('q', 0, 0);
+    frame();
+    EXPECT_EQ(keyFrames['Q'], 1);
+    frame();
+    EXPECT_EQ(keyFrames['Q'], 0);
+    // A second quick press flips the toggle bit back, and is seen again.
+    onKeyDown('q', 0, 0);
+    onKeyUp('q', 0, 0);
+    frame();
+    EXPECT_EQ(keyFrames['Q'], 1);
+}
+
+TEST_F(Input, HeldKeyCountsUpAndRepeatIsNoNewPress) {
+    std::vector<int> seen;
+    onKeyDown(27, 0, 0);
+    for (int k = 0; k < 3; ++k) {
+        frame();
+        seen.push_back(keyFrames[27]);
+        onKeyDown(27, 0, 0); // auto-repeat
+    }
+    onKeyUp(27, 0, 0);
+    frame();
+    seen.push_back(keyFrames[27]);
+    frame();
+    seen.push_back(keyFrames[27]);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 0}));
+}
+
+TEST_F(Input, KeyHeldAtStartUpReadsAsPressedOnTheFirstFrame) {
+    keyPressed('A');
+    initInputAndClock();
+    frame();
+    EXPECT_EQ(keyFrames['A'], 1);
+}
+
+TEST_F(Input, NoKeyOutlivesItsReleaseWhateverTheModifiersDid) {
+    // Shift pressed or released while a key is held changes the character of its release.
+    struct Case {
+        unsigned char down, up;
+        int code;
+    } cases[] = {{'a', 'A', 65}, {'A', 'a', 65}, {'1', '!', 49}, {'!', '1', 49},
+                 {'/', '?', 191}, {'[', '{', 219}, {'0', ')', 48}, {1, 'a', 65}};
+    for (const Case& c : cases) {
+        onKeyDown(c.down, 0, 0);
+        frame();
+        EXPECT_GE(keyFrames[c.code], 1) << c.down;
+        onKeyUp(c.up, 0, 0);
+        frame();
+        EXPECT_EQ(keyFrames[c.code], 0) << c.down << " released as " << c.up;
+    }
+}
+
+TEST_F(Input, ModifiersSetTheirSideAndGenericCodes) {
+    onSpecialDown(GLUT_KEY_SHIFT_L, 0, 0);
+    onSpecialDown(GLUT_KEY_SHIFT_R, 0, 0);
+    frame();
+    EXPECT_EQ(keyFrames[16], 1);
+    EXPECT_EQ(keyFrames[160], 1);
+    EXPECT_EQ(keyFrames[161], 1);
+    onSpecialUp(GLUT_KEY_SHIFT_L, 0, 0);
+    frame();
+    EXPECT_EQ(keyFrames[16], 2); // the right Shift still holds it
+    onSpecialUp(GLUT_KEY_SHIFT_R, 0, 0);
+    onSpecialDown(GLUT_KEY_CTRL_R, 0, 0);
+    onSpecialDown(GLUT_KEY_ALT_L, 0, 0);
+    frame();
+    EXPECT_EQ(keyFrames[16], 0);
+    EXPECT_EQ(keyFrames[17], 1);
+    EXPECT_EQ(keyFrames[163], 1);
+    EXPECT_EQ(keyFrames[18], 1);
+    EXPECT_EQ(keyFrames[164], 1);
+}
+
+TEST(KeyCodes, CharactersAndSpecialKeys) {
+    struct Case {
+        int code, expected;
+    } characters[] = {{27, 27}, {'a', 65}, {'Z', 90}, {'5', 53}, {'\r', 13}, {8, 8},
+                      {',', 188}, {'.', 190}, {'=', 187}, {';', 186}, {'@', 50}, {0xE9, 0}};
+    for (const Case& c : characters) EXPECT_EQ(virtualKeyOfCharacter(c.code), c.expected) << c.code;
+    Case specials[] = {{GLUT_KEY_F1, 112}, {GLUT_KEY_LEFT, 37}, {GLUT_KEY_ALT_R, 165},
+                       {GLUT_KEY_CTRL_L, 162}, {9999, 0}};
+    for (const Case& c : specials) EXPECT_EQ(virtualKeyOfSpecial(c.code), c.expected) << c.code;
+}
+
+TEST_F(Input, FirstKeyPressedAndAnyKeyHeld) {
+    frame();
+    EXPECT_FALSE(anyKeyHeld());
+    EXPECT_EQ(firstKeyPressed(false), 0);
+    onSpecialDown(GLUT_KEY_SHIFT_L, 0, 0);
+    frame();
+    EXPECT_TRUE(anyKeyHeld());
+    EXPECT_EQ(firstKeyPressed(true), 0);
+    EXPECT_EQ(firstKeyPressed(false), 16);
+    onKeyDown('A', 0, 0);
+    frame();
+    EXPECT_EQ(firstKeyPressed(true), 65);
+    EXPECT_EQ(firstKeyPressed(false), 65); // Shift is now held (2), no longer pressed
+}
+
+TEST(KeyToSemitone, PianoRows) {
+    struct Case {
+        int code, note;
+    } cases[] = {{16, 0},  {226, 1}, {192, 19}, {188, 13},        {65, 13}, {13, 34},
+                 {8, 33},  {27, -1}, {68, -1},  {65536 + 65, 13}, {50, 14}, {186, 32}};
+    for (const Case& c : cases) EXPECT_EQ(keyToSemitone(c.code), c.note) << c.code;
+}
