@@ -1,0 +1,8 @@
+#!/bin/bash
+# Installs what the game needs, builds it and starts it from the folder that holds Images.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+installMissing "${buildPackages[@]}"
+buildInto build
+exec ./build/src/game/taupier
