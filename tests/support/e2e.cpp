@@ -1,0 +1,203 @@
+#include "e2e.h"
+#include "support.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+double now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Window searchTree(Display* display, Window parent, const std::string& title) {
+    if (windowTitle(parent) == title) return parent;
+    Window root, up, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned k = 0; k < count && !found; ++k) found = searchTree(display, children[k], title);
+    if (children) XFree(children);
+    return found;
+}
+
+std::string makeFolder() {
+    char pattern[] = "/tmp/taupier-play-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+} // namespace
+
+namespace {
+pid_t serverPid = -1;
+Display* testDisplay();
+
+void stopServer() {
+    if (serverPid > 0) kill(serverPid, SIGTERM);
+}
+
+// Each test plays on an X server of its own, so tests running side by side never share the
+// pointer, the focus or the screen.
+void startPrivateServer() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    serverPid = fork();
+    if (serverPid == 0) {
+        close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n <= 0) throw std::runtime_error("Xvfb did not start");
+    std::atexit(stopServer);
+    setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+}
+} // namespace
+
+namespace {
+Display* testDisplay() {
+    static Display* display = [] {
+        startPrivateServer();
+        return XOpenDisplay(nullptr);
+    }();
+    if (!display) throw std::runtime_error("cannot open the test's X server");
+    return display;
+}
+} // namespace
+
+std::string windowTitle(Window window) {
+    char* name = nullptr;
+    if (!XFetchName(testDisplay(), window, &name) || !name) return "";
+    std::string title = name;
+    XFree(name);
+    return title;
+}
+
+Window findWindow(const std::string& title, double seconds) {
+    double end = now() + seconds;
+    do {
+        Window w = searchTree(testDisplay(), DefaultRootWindow(testDisplay()), title);
+        if (w) return w;
+        pause(0.05);
+    } while (now() < end);
+    return 0;
+}
+
+GameWindow startGame(const std::string& folder) {
+    testDisplay(); // the game starts on the test's own server
+    GameWindow game;
+    game.pid = fork();
+    if (game.pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl(TAUPIER_BINARY, TAUPIER_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    game.window = findWindow("02-Taupier", 20);
+    if (!game.window) return game;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(testDisplay(), game.window, &attributes);
+    game.width = attributes.width;
+    game.height = attributes.height;
+    // Whatever the picture, the bottom-left pixel is drawn once the first frame is on screen;
+    // before that the window is blank. Give start-up (fonts, textures) time under load.
+    pause(0.5);
+    return game;
+}
+
+int waitForExit(pid_t pid, double seconds) {
+    double end = now() + seconds;
+    int status = 0;
+    while (now() < end) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pause(0.02);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+bool xdotool(const std::string& arguments) {
+    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void pointAt(const GameWindow& game, int x, int y) {
+    // The window shows the logical picture with y upwards; X counts rows from the top.
+    xdotool("mousemove --window " + std::to_string(game.window) + " " + std::to_string(x) + " " +
+            std::to_string(game.height - y));
+}
+
+void holdButton(int button, double seconds) {
+    xdotool("mousedown " + std::to_string(button));
+    pause(seconds);
+    xdotool("mouseup " + std::to_string(button));
+}
+
+void pressKey(const GameWindow& game, const std::string& key) {
+    xdotool("windowfocus --sync " + std::to_string(game.window));
+    xdotool("key " + key);
+}
+
+Rgb pixelAt(const GameWindow& game, int x, int y) {
+    XImage* image =
+        XGetImage(testDisplay(), game.window, x, game.height - 1 - y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return {-1, -1, -1};
+    unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+            static_cast<int>(p & 0xff)};
+}
+
+bool waitForPixel(const GameWindow& game, int x, int y, Rgb colour, int tolerance, double seconds) {
+    double end = now() + seconds;
+    do {
+        Rgb p = pixelAt(game, x, y);
+        if (std::abs(p.r - colour.r) <= tolerance && std::abs(p.g - colour.g) <= tolerance &&
+            std::abs(p.b - colour.b) <= tolerance)
+            return true;
+        pause(0.02);
+    } while (now() < end);
+    return false;
+}
+
+void requestClose(const GameWindow& game) {
+    Display* display = testDisplay();
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = game.window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, game.window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+void pause(double seconds) {
+    timespec t{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
+    nanosleep(&t, nullptr);
+}
+
+std::string folderWithImages() {
+    std::string folder = makeFolder();
+    if (symlink(sourcePath("Images").c_str(), (folder + "/Images").c_str()) != 0)
+        throw std::runtime_error("cannot link Images");
+    return folder;
+}
+
+std::string emptyFolder() { return makeFolder(); }

@@ -1,0 +1,48 @@
+// Playing the real game binary in a real X window: start it, find its window, send it real
+// input through xdotool and read its pixels back.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+// An X window id, kept free of the X headers whose macros clash with the test framework's.
+using Window = unsigned long;
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct GameWindow {
+    pid_t pid = -1;
+    Window window = 0;
+    int width = 0, height = 0;
+};
+
+// Starts the game binary in the given folder and waits until its window has drawn a frame.
+GameWindow startGame(const std::string& folder);
+// The top-level window with exactly this title, waiting up to the given seconds; 0 when none.
+Window findWindow(const std::string& title, double seconds);
+// The title of a window.
+std::string windowTitle(Window window);
+// Waits for the process to end: its exit status, or -1 (and kills it) after the timeout.
+int waitForExit(pid_t pid, double seconds);
+// Runs xdotool with the arguments; false when it failed.
+bool xdotool(const std::string& arguments);
+// Moves the pointer to a point of the logical picture (y upwards from the window's bottom).
+void pointAt(const GameWindow& game, int x, int y);
+// Presses a mouse button (1 left, 3 right), holds it for the given seconds, releases it.
+void holdButton(int button, double seconds);
+// Gives the window the keyboard focus and types a key through the X test extension.
+void pressKey(const GameWindow& game, const std::string& key);
+// Colour of the pixel at a point of the logical picture.
+Rgb pixelAt(const GameWindow& game, int x, int y);
+// Waits up to the given seconds for the pixel to match the colour within the tolerance.
+bool waitForPixel(const GameWindow& game, int x, int y, Rgb colour, int tolerance, double seconds);
+// Asks the window to close, as a window manager's close button does.
+void requestClose(const GameWindow& game);
+// Sleeps for the given seconds.
+void pause(double seconds);
+// A fresh folder holding a link to the game's Images folder.
+std::string folderWithImages();
+// A fresh empty folder.
+std::string emptyFolder();
