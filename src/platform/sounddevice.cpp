@@ -1,0 +1,388 @@
+#include "sounddevice.h"
+
+#include <SDL/SDL.h>
+#include <sndfile.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int maxChannels = 4096;
+const int pieceFrames = 4096; // frames a stream decodes at a time
+const int mixBlock = 1024;    // frames the silent outputs mix at a time
+
+} // namespace
+
+struct SoundClip {
+    int rate = 0;                  // source frames per second
+    long long frames = 0;          // length in source frames
+    bool stream = false;           // decoded piece by piece from file
+    std::vector<float> samples;    // stereo; the whole sound, or a stream's current piece
+    long long pieceStart = 0;      // stream: source frame of samples[0]
+    SNDFILE* file = nullptr;       // stream: open for the life of the clip
+    int fileChannels = 0;          // stream: channels as stored in the file
+    long long fileCursor = 0;      // stream: frame the next read returns
+    std::vector<float> raw;        // stream: read buffer in the file's layout
+    SoundChannel* owner = nullptr; // stream: the one channel its decoder serves
+};
+
+struct SoundChannel {
+    SoundDevice* device = nullptr;
+    SoundClip* clip = nullptr;
+    long long cursor = 0; // play position in source frames, scaled by soundOutputRate
+    float volume = 1.0f;
+    bool paused = false;
+    bool playing = false;
+};
+
+struct SoundDevice {
+    bool started = false;
+    SoundOutput output = soundOutputAuto;
+    bool sdlOpen = false; // the mix goes to SDL's audio callback
+    std::vector<SoundChannel> channels;
+    std::vector<std::unique_ptr<SoundClip>> clips;
+    size_t nextChannel = 0;
+    long long mixedFrames = 0;
+    long long startUs = 0;         // silent clock: when the output started
+    long long manualRemainder = 0; // manual clock: milliseconds times rate not yet mixed
+    std::vector<float> mixBuffer;
+    SoundDeviceCounts counts = {0, 0};
+    SoundDevice* next = nullptr;
+};
+
+namespace {
+
+SoundOutput chosenOutput = soundOutputAuto;
+// Devices are never released: chaining them to a global keeps them reachable until exit,
+// which is also where leak checkers look.
+SoundDevice* allDevices = nullptr;
+
+long long monotonicUs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+}
+
+void appendStereo(std::vector<float>& to, const float* from, long long frames, int channels) {
+    for (long long i = 0; i < frames; ++i) {
+        const float* frame = from + i * channels;
+        to.push_back(frame[0]);
+        to.push_back(channels > 1 ? frame[1] : frame[0]);
+    }
+}
+
+// Decodes the stream's next piece so that it begins at frame first. Frames already held from
+// first on are kept, so playing straight through never seeks.
+void loadPiece(SoundClip& clip, long long first) {
+    long long held = clip.pieceStart + static_cast<long long>(clip.samples.size() / 2);
+    if (first >= clip.pieceStart && first < held) {
+        clip.samples.erase(clip.samples.begin(),
+                           clip.samples.begin() + 2 * (first - clip.pieceStart));
+    } else {
+        clip.samples.clear();
+        clip.pieceStart = first;
+        if (clip.fileCursor != first && sf_seek(clip.file, first, SEEK_SET) < 0) {
+            clip.frames = std::min(clip.frames, first);
+            return;
+        }
+        clip.fileCursor = first;
+    }
+    clip.pieceStart = first;
+    sf_count_t got = sf_readf_float(clip.file, clip.raw.data(), pieceFrames);
+    if (got > 0) appendStereo(clip.samples, clip.raw.data(), got, clip.fileChannels);
+    clip.fileCursor += got;
+    // A file that stops decoding early ends where its data ends.
+    if (got < pieceFrames) clip.frames = std::min(clip.frames, clip.fileCursor);
+}
+
+// Frame i of the clip, decoding so that frame i + 1 is at hand too; null past the end.
+const float* clipFrame(SoundClip& clip, long long i) {
+    if (i >= clip.frames) return nullptr;
+    if (!clip.stream) return &clip.samples[2 * i];
+    long long held = clip.pieceStart + static_cast<long long>(clip.samples.size() / 2);
+    long long needed = std::min(i + 2, clip.frames);
+    if (i < clip.pieceStart || needed > held) loadPiece(clip, i);
+    if (i >= clip.frames) return nullptr;
+    return &clip.samples[2 * (i - clip.pieceStart)];
+}
+
+// Adds the channel's next frames to out, interpolating between source frames when the clip's
+// rate differs from the output's.
+void mixChannel(SoundChannel& channel, float* out, int frames) {
+    SoundClip& clip = *channel.clip;
+    for (int k = 0; k < frames; ++k) {
+        long long i = channel.cursor / soundOutputRate;
+        const float* a = clipFrame(clip, i);
+        if (!a) {
+            channel.playing = false;
+            return;
+        }
+        const float* b = i + 1 < clip.frames ? a + 2 : a;
+        float t = static_cast<float>(channel.cursor % soundOutputRate) / soundOutputRate;
+        out[2 * k] += (a[0] + (b[0] - a[0]) * t) * channel.volume;
+        out[2 * k + 1] += (a[1] + (b[1] - a[1]) * t) * channel.volume;
+        channel.cursor += clip.rate;
+    }
+    if (channel.cursor / soundOutputRate >= clip.frames) channel.playing = false;
+}
+
+void mixFrames(SoundDevice& device, int frames, short* out) {
+    device.mixBuffer.assign(2 * static_cast<size_t>(frames), 0.0f);
+    for (SoundChannel& channel : device.channels)
+        if (channel.playing && !channel.paused)
+            mixChannel(channel, device.mixBuffer.data(), frames);
+    device.mixedFrames += frames;
+    if (!out) return;
+    for (size_t i = 0; i < device.mixBuffer.size(); ++i) {
+        float v = std::clamp(device.mixBuffer[i], -1.0f, 1.0f);
+        out[i] = static_cast<short>(std::lround(v * 32767.0f));
+    }
+}
+
+void mixSilently(SoundDevice& device, long long frames) {
+    for (; frames > 0; frames -= mixBlock)
+        mixFrames(device, static_cast<int>(std::min<long long>(frames, mixBlock)), nullptr);
+}
+
+// SDL calls this on its audio thread with the audio lock held.
+void fillAudio(void* userdata, Uint8* stream, int length) {
+    mixFrames(*static_cast<SoundDevice*>(userdata), length / 4, reinterpret_cast<short*>(stream));
+}
+
+bool openAudio(SoundDevice& device) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
+    SDL_AudioSpec wanted = {};
+    wanted.freq = soundOutputRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    wanted.callback = fillAudio;
+    wanted.userdata = &device;
+    // No obtained spec: SDL then converts to whatever the hardware takes.
+    if (SDL_OpenAudio(&wanted, nullptr) < 0) return false;
+    SDL_PauseAudio(0);
+    return true;
+}
+
+// Brings the channels up to the present and keeps the audio thread off them while held.
+struct DeviceAccess {
+    explicit DeviceAccess(SoundDevice& d) : device(d) {
+        if (device.sdlOpen) {
+            SDL_LockAudio();
+        } else if (device.output == soundOutputSilentClock) {
+            long long due = (monotonicUs() - device.startUs) * soundOutputRate / 1000000;
+            mixSilently(device, due - device.mixedFrames);
+        }
+    }
+    ~DeviceAccess() {
+        if (device.sdlOpen) SDL_UnlockAudio();
+    }
+    DeviceAccess(const DeviceAccess&) = delete;
+    DeviceAccess& operator=(const DeviceAccess&) = delete;
+    SoundDevice& device;
+};
+
+// The device behind a channel operation, with the call counted.
+SoundDevice& countedCall(SoundChannel& channel) {
+    channel.device->counts.channelCalls++;
+    return *channel.device;
+}
+
+int openClip(const char* path, SoundMode mode, SoundClip& clip) {
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    if (!file) return soundErrorFile;
+    if (info.samplerate <= 0 || info.channels <= 0) {
+        sf_close(file);
+        return soundErrorFile;
+    }
+    clip.rate = info.samplerate;
+    clip.frames = info.frames;
+    clip.stream = mode == soundModeStream;
+    clip.fileChannels = info.channels;
+    if (clip.stream) {
+        clip.file = file;
+        clip.raw.resize(static_cast<size_t>(pieceFrames) * info.channels);
+        loadPiece(clip, 0);
+    } else {
+        std::vector<float> raw(static_cast<size_t>(info.frames) * info.channels);
+        sf_count_t got = sf_readf_float(file, raw.data(), info.frames);
+        sf_close(file);
+        clip.frames = std::max<sf_count_t>(got, 0);
+        appendStereo(clip.samples, raw.data(), clip.frames, info.channels);
+    }
+    // A header that promises frames none of which decode is a broken file.
+    if (info.frames > 0 && clip.frames == 0) {
+        if (clip.file) sf_close(clip.file);
+        return soundErrorFile;
+    }
+    return soundOk;
+}
+
+SoundChannel* freeChannel(SoundDevice& device) {
+    size_t count = device.channels.size();
+    for (size_t n = 0; n < count; ++n) {
+        size_t i = (device.nextChannel + n) % count;
+        if (device.channels[i].playing) continue;
+        device.nextChannel = (i + 1) % count;
+        return &device.channels[i];
+    }
+    return nullptr;
+}
+
+long long clipPositionMs(const SoundChannel& channel) {
+    if (!channel.clip) return 0;
+    return channel.cursor * 1000 / (static_cast<long long>(soundOutputRate) * channel.clip->rate);
+}
+
+} // namespace
+
+int soundSystemCreate(SoundDevice** device) {
+    if (!device) return soundErrorBadArgument;
+    *device = new SoundDevice;
+    (*device)->next = allDevices;
+    allDevices = *device;
+    return soundOk;
+}
+
+int soundSystemInit(SoundDevice* device, int channelCount) {
+    if (!device || channelCount < 1 || channelCount > maxChannels) return soundErrorBadArgument;
+    if (device->started) return soundErrorNotStarted;
+    device->channels.resize(static_cast<size_t>(channelCount));
+    for (SoundChannel& channel : device->channels)
+        channel.device = device;
+    device->output = chosenOutput;
+    device->startUs = monotonicUs();
+    device->started = true;
+    if (device->output == soundOutputAuto) {
+        device->sdlOpen = openAudio(*device);
+        if (!device->sdlOpen) device->output = soundOutputSilentClock;
+    }
+    return soundOk;
+}
+
+int soundSystemUpdate(SoundDevice* device) {
+    if (!device) return soundErrorBadArgument;
+    device->counts.updates++;
+    if (!device->started) return soundErrorNotStarted;
+    DeviceAccess access(*device);
+    return soundOk;
+}
+
+int soundCreate(SoundDevice* device, const char* path, SoundMode mode, SoundClip** clip) {
+    if (!device || !path || !clip) return soundErrorBadArgument;
+    if (mode != soundModeDefault && mode != soundModeStream) return soundErrorBadArgument;
+    if (!device->started) return soundErrorNotStarted;
+    auto made = std::make_unique<SoundClip>();
+    int result = openClip(path, mode, *made);
+    if (result != soundOk) return result;
+    *clip = made.get();
+    device->clips.push_back(std::move(made));
+    return soundOk;
+}
+
+int soundPlay(SoundDevice* device, SoundClip* clip, bool paused, SoundChannel** channel) {
+    if (!device || !clip || !channel) return soundErrorBadArgument;
+    if (!device->started) return soundErrorNotStarted;
+    DeviceAccess access(*device);
+    SoundChannel* chosen = freeChannel(*device);
+    if (!chosen) return soundErrorNoFreeChannel;
+    // A stream has one decoder, so it can only feed one channel: the newest play takes it.
+    if (clip->stream && clip->owner && clip->owner->clip == clip) clip->owner->playing = false;
+    if (clip->stream) clip->owner = chosen;
+    chosen->clip = clip;
+    chosen->cursor = 0;
+    chosen->volume = 1.0f;
+    chosen->paused = paused;
+    chosen->playing = true;
+    *channel = chosen;
+    return soundOk;
+}
+
+int soundChannelIsPlaying(SoundChannel* channel, bool* playing) {
+    if (!channel || !playing) return soundErrorBadArgument;
+    DeviceAccess access(countedCall(*channel));
+    *playing = channel->playing;
+    return soundOk;
+}
+
+int soundChannelGetPosition(SoundChannel* channel, unsigned* positionMs) {
+    if (!channel || !positionMs) return soundErrorBadArgument;
+    DeviceAccess access(countedCall(*channel));
+    *positionMs = static_cast<unsigned>(clipPositionMs(*channel));
+    return soundOk;
+}
+
+int soundChannelSetPosition(SoundChannel* channel, unsigned positionMs) {
+    if (!channel) return soundErrorBadArgument;
+    DeviceAccess access(countedCall(*channel));
+    if (!channel->clip) return soundOk;
+    // Rounded up, so that reading the position back gives the milliseconds set.
+    long long frame = (static_cast<long long>(positionMs) * channel->clip->rate + 999) / 1000;
+    if (frame > channel->clip->frames) return soundErrorPosition;
+    channel->cursor = frame * soundOutputRate;
+    return soundOk;
+}
+
+int soundChannelSetPaused(SoundChannel* channel, bool paused) {
+    if (!channel) return soundErrorBadArgument;
+    DeviceAccess access(countedCall(*channel));
+    channel->paused = paused;
+    return soundOk;
+}
+
+int soundChannelSetVolume(SoundChannel* channel, float volume) {
+    if (!channel) return soundErrorBadArgument;
+    DeviceAccess access(countedCall(*channel));
+    channel->volume = std::clamp(volume, 0.0f, 1.0f);
+    return soundOk;
+}
+
+int soundChannelGetPaused(SoundChannel* channel, bool* paused) {
+    if (!channel || !paused) return soundErrorBadArgument;
+    DeviceAccess access(*channel->device);
+    *paused = channel->paused;
+    return soundOk;
+}
+
+int soundChannelGetVolume(SoundChannel* channel, float* volume) {
+    if (!channel || !volume) return soundErrorBadArgument;
+    DeviceAccess access(*channel->device);
+    *volume = channel->volume;
+    return soundOk;
+}
+
+void soundChooseOutput(SoundOutput output) {
+    chosenOutput = output;
+}
+
+bool soundDeviceIsSilent(SoundDevice* device) {
+    return !device || !device->sdlOpen;
+}
+
+int soundDeviceAdvance(SoundDevice* device, int milliseconds) {
+    if (!device || milliseconds < 0) return soundErrorBadArgument;
+    if (!device->started) return soundErrorNotStarted;
+    if (device->output != soundOutputSilentManual) return soundErrorBadArgument;
+    long long due =
+        milliseconds * static_cast<long long>(soundOutputRate) + device->manualRemainder;
+    device->manualRemainder = due % 1000;
+    mixSilently(*device, due / 1000);
+    return soundOk;
+}
+
+int soundDeviceMix(SoundDevice* device, int frames, short* out) {
+    if (!device || frames < 0) return soundErrorBadArgument;
+    if (!device->started) return soundErrorNotStarted;
+    if (device->output != soundOutputSilentManual) return soundErrorBadArgument;
+    mixFrames(*device, frames, out);
+    return soundOk;
+}
+
+SoundDeviceCounts soundDeviceCounts(SoundDevice* device) {
+    return device ? device->counts : SoundDeviceCounts{0, 0};
+}

@@ -1,0 +1,117 @@
+#include "sound.h"
+
+#include <algorithm>
+
+#include "files.h"
+
+SoundSystem soundSystem;
+SoundClip* sounds[soundSlotCount];
+SoundChannel* channels[soundSlotCount];
+
+namespace {
+
+const int mixerChannels = 500;
+
+// The tables have fixed sizes: a slot outside them would write past their ends.
+void checkSlot(int slot) {
+    if (slot < 0 || slot >= soundSlotCount)
+        fatalError("Sound slot " + std::to_string(slot) + " out of range 0-499");
+}
+
+bool isPlaying(SoundChannel* channel) {
+    bool playing = false;
+    checkSoundResult(soundChannelIsPlaying(channel, &playing));
+    return playing;
+}
+
+// Play position in milliseconds; 0 once the channel has stopped.
+int channelPosition(SoundChannel* channel) {
+    if (!isPlaying(channel)) return 0;
+    unsigned position = 0;
+    checkSoundResult(soundChannelGetPosition(channel, &position));
+    return static_cast<int>(position);
+}
+
+// Both loaders refuse a missing file by its path before the decoder sees it.
+void createClip(SoundSystem& s, const std::string& path, int slot, SoundMode mode) {
+    checkSlot(slot);
+    if (!fileExists(path)) fatalError(path);
+    checkSoundResult(soundCreate(s.system, path.c_str(), mode, &sounds[slot]));
+}
+
+} // namespace
+
+void checkSoundResult(int result) {
+    if (result != soundOk)
+        fatalError("Error FMOD mal cod\xE9 - CodeBlocks \xE7"
+                   "a pue.");
+}
+
+void initSound() {
+    // Creation cannot fail in a way the start below would not report.
+    soundSystemCreate(&soundSystem.system);
+    checkSoundResult(soundSystemInit(soundSystem.system, mixerChannels));
+    soundSystem.masterVolume = 1.0f;
+    std::fill_n(soundSystem.segmentStart, soundSlotCount, 0);
+    std::fill_n(soundSystem.segmentEnd, soundSlotCount, 0);
+    std::fill_n(soundSystem.fadeLength, soundSlotCount, 0);
+    std::fill_n(sounds, soundSlotCount, nullptr);
+    std::fill_n(channels, soundSlotCount, nullptr);
+}
+
+void loadSound(SoundSystem& s, const std::string& path, int slot) {
+    createClip(s, path, slot, soundModeDefault);
+}
+
+void loadStream(SoundSystem& s, const std::string& path, int slot) {
+    createClip(s, path, slot, soundModeStream);
+    checkSoundResult(soundPlay(s.system, sounds[slot], false, &channels[slot]));
+    if (!channels[slot]) return;
+    checkSoundResult(soundChannelSetPaused(channels[slot], true));
+    checkSoundResult(soundChannelSetVolume(channels[slot], s.masterVolume));
+}
+
+void playSegment(SoundSystem& s, int slot, int start, int end) {
+    checkSlot(slot);
+    if (SoundChannel* channel = channels[slot]) {
+        if (isPlaying(channel))
+            checkSoundResult(soundChannelSetPosition(channel, static_cast<unsigned>(start)));
+        checkSoundResult(soundChannelSetPaused(channel, false));
+    }
+    s.segmentStart[slot] = start;
+    s.segmentEnd[slot] = end;
+}
+
+int fadeOutSound(SoundSystem& s, int slot, int length) {
+    checkSlot(slot);
+    SoundChannel* channel = channels[slot];
+    if (!channel || !isPlaying(channel)) return 0;
+    int end = channelPosition(channel) + length;
+    s.segmentEnd[slot] = end;
+    s.fadeLength[slot] = length;
+    return end;
+}
+
+void updateSound(SoundSystem& s) {
+    for (int slot = 0; slot < soundSlotCount; ++slot) {
+        SoundChannel* channel = channels[slot];
+        if (!channel || !isPlaying(channel)) continue;
+        int position = channelPosition(channel);
+        int end = s.segmentEnd[slot];
+        if (end == 0) continue;
+        int fade = s.fadeLength[slot];
+        // A linear ramp from 1 to 0 over the last fade milliseconds, whatever masterVolume is.
+        if (fade != 0 && fade >= end - position) {
+            float volume = static_cast<float>(end - position) / static_cast<float>(fade);
+            checkSoundResult(soundChannelSetVolume(channel, volume));
+        }
+        if (position < end) continue;
+        checkSoundResult(soundChannelSetPaused(channel, true));
+        s.fadeLength[slot] = 0;
+        s.segmentEnd[slot] = 0;
+        s.segmentStart[slot] = 0;
+        checkSoundResult(soundChannelSetVolume(channel, s.masterVolume));
+    }
+    // The periodic work's result is not worth stopping the game for.
+    soundSystemUpdate(s.system);
+}

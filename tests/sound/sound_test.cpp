@@ -1,0 +1,258 @@
+#include "sound.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "soundfiles.h"
+#include "support.h"
+
+namespace {
+
+const char* const brokenMessage = "Error FMOD mal cod\xE9 - CodeBlocks \xE7"
+                                  "a pue.";
+
+// The sound system started on a silent output that moves only when the test says so.
+class SoundSlots : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        soundChooseOutput(soundOutputSilentManual);
+        initSound();
+        writeTone("tone.wav", 8000, 10000);
+    }
+
+    // One frame of the game: time passes, then the frame update runs.
+    void frame(int milliseconds) {
+        ASSERT_EQ(soundDeviceAdvance(soundSystem.system, milliseconds), soundOk);
+        updateSound(soundSystem);
+    }
+
+    int position(int slot) {
+        unsigned at = 0;
+        EXPECT_EQ(soundChannelGetPosition(channels[slot], &at), soundOk);
+        return static_cast<int>(at);
+    }
+
+    float volume(int slot) {
+        float v = -1;
+        EXPECT_EQ(soundChannelGetVolume(channels[slot], &v), soundOk);
+        return v;
+    }
+
+    bool paused(int slot) {
+        bool p = false;
+        EXPECT_EQ(soundChannelGetPaused(channels[slot], &p), soundOk);
+        return p;
+    }
+
+    SoundDeviceCounts counts() { return soundDeviceCounts(soundSystem.system); }
+};
+
+} // namespace
+
+TEST_F(SoundSlots, StartsEmpty) {
+    EXPECT_FLOAT_EQ(soundSystem.masterVolume, 1.0f);
+    for (int slot = 0; slot < soundSlotCount; ++slot) {
+        ASSERT_EQ(sounds[slot], nullptr);
+        ASSERT_EQ(channels[slot], nullptr);
+        ASSERT_EQ(soundSystem.segmentStart[slot] | soundSystem.segmentEnd[slot] |
+                      soundSystem.fadeLength[slot],
+                  0);
+    }
+}
+
+TEST_F(SoundSlots, IdleFrameMakesOneUpdateAndNoChannelCall) {
+    SoundDeviceCounts before = counts();
+    for (int n = 1; n <= 3; ++n) {
+        updateSound(soundSystem);
+        EXPECT_EQ(counts().updates, before.updates + n);
+        EXPECT_EQ(counts().channelCalls, before.channelCalls);
+    }
+}
+
+TEST_F(SoundSlots, StreamWaitsPausedAtTheStart) {
+    soundSystem.masterVolume = 0.6f;
+    loadStream(soundSystem, "tone.wav", 4);
+    ASSERT_NE(sounds[4], nullptr);
+    ASSERT_NE(channels[4], nullptr);
+    frame(500);
+    EXPECT_TRUE(paused(4));
+    EXPECT_EQ(position(4), 0);
+    EXPECT_FLOAT_EQ(volume(4), 0.6f);
+}
+
+TEST_F(SoundSlots, SoundLoadsWithoutChannel) {
+    loadSound(soundSystem, "tone.wav", 9);
+    EXPECT_NE(sounds[9], nullptr);
+    EXPECT_EQ(channels[9], nullptr);
+}
+
+// Frames of 100 ms through the segment 1000 to 3000 with a 500 ms fade. The channel starts at a
+// volume of its own, so that the frames before the fade visibly leave it alone.
+TEST_F(SoundSlots, SegmentFadesThenPausesAtItsEnd) {
+    loadStream(soundSystem, "tone.wav", 3);
+    ASSERT_EQ(soundChannelSetVolume(channels[3], 0.7f), soundOk);
+    playSegment(soundSystem, 3, 1000, 3000);
+    soundSystem.fadeLength[3] = 500;
+    struct Expected {
+        int position;
+        float volume;
+    };
+    const Expected frames[] = {{1100, 0.7f}, {1500, 0.7f}, {2400, 0.7f}, {2500, 1.0f},
+                               {2600, 0.8f}, {2700, 0.6f}, {2800, 0.4f}, {2900, 0.2f}};
+    for (const Expected& expected : frames) {
+        while (position(3) + 100 <= expected.position)
+            frame(100);
+        EXPECT_EQ(position(3), expected.position);
+        EXPECT_NEAR(volume(3), expected.volume, 1e-6) << expected.position;
+        EXPECT_FALSE(paused(3));
+        EXPECT_EQ(soundSystem.segmentEnd[3], 3000);
+    }
+    frame(100);
+    EXPECT_EQ(position(3), 3000);
+    EXPECT_TRUE(paused(3));
+    EXPECT_FLOAT_EQ(volume(3), 1.0f);
+    EXPECT_EQ(soundSystem.segmentStart[3], 0);
+    EXPECT_EQ(soundSystem.segmentEnd[3], 0);
+    EXPECT_EQ(soundSystem.fadeLength[3], 0);
+}
+
+TEST_F(SoundSlots, SegmentEndsAtTheFirstFramePastItsEnd) {
+    loadStream(soundSystem, "tone.wav", 0);
+    soundSystem.masterVolume = 0.9f;
+    playSegment(soundSystem, 0, 1000, 3000);
+    for (int n = 0; n < 5; ++n)
+        frame(350);
+    EXPECT_EQ(position(0), 2750);
+    EXPECT_FALSE(paused(0));
+    frame(350);
+    EXPECT_EQ(position(0), 3100);
+    EXPECT_TRUE(paused(0));
+    EXPECT_FLOAT_EQ(volume(0), 0.9f);
+    EXPECT_EQ(soundSystem.segmentEnd[0], 0);
+    frame(350);
+    EXPECT_EQ(position(0), 3100);
+}
+
+TEST_F(SoundSlots, SegmentWithoutEndPlaysOn) {
+    loadStream(soundSystem, "tone.wav", 0);
+    playSegment(soundSystem, 0, 2000, 0);
+    for (int n = 0; n < 30; ++n)
+        frame(100);
+    EXPECT_EQ(position(0), 5000);
+    EXPECT_FALSE(paused(0));
+}
+
+TEST_F(SoundSlots, FadeOutStartsFromTheCurrentPosition) {
+    loadStream(soundSystem, "tone.wav", 12);
+    playSegment(soundSystem, 12, 4000, 0);
+    frame(1000);
+    ASSERT_EQ(position(12), 5000);
+    EXPECT_EQ(fadeOutSound(soundSystem, 12, 2000), 7000);
+    EXPECT_EQ(soundSystem.segmentEnd[12], 7000);
+    EXPECT_EQ(soundSystem.fadeLength[12], 2000);
+    frame(100);
+    EXPECT_NEAR(volume(12), 0.95f, 1e-6);
+    while (!paused(12))
+        frame(100);
+    EXPECT_EQ(position(12), 7000);
+}
+
+TEST_F(SoundSlots, FadeOutOfASilentSlotChangesNothing) {
+    writeTone("short.wav", 8000, 300);
+    loadStream(soundSystem, "short.wav", 2);
+    playSegment(soundSystem, 2, 0, 0);
+    frame(400); // plays to its end: the channel stays but no longer plays
+    for (int slot : {1, 2}) {
+        soundSystem.segmentEnd[slot] = 1234;
+        soundSystem.fadeLength[slot] = 55;
+        EXPECT_EQ(fadeOutSound(soundSystem, slot, 2000), 0);
+        EXPECT_EQ(soundSystem.segmentEnd[slot], 1234);
+        EXPECT_EQ(soundSystem.fadeLength[slot], 55);
+    }
+}
+
+TEST_F(SoundSlots, PlaySegmentWithoutChannelOnlyRecords) {
+    loadSound(soundSystem, "tone.wav", 7);
+    soundSystem.fadeLength[7] = 300;
+    SoundDeviceCounts before = counts();
+    playSegment(soundSystem, 7, 1500, 2500);
+    EXPECT_EQ(counts().channelCalls, before.channelCalls);
+    EXPECT_EQ(soundSystem.segmentStart[7], 1500);
+    EXPECT_EQ(soundSystem.segmentEnd[7], 2500);
+    EXPECT_EQ(soundSystem.fadeLength[7], 300);
+}
+
+TEST_F(SoundSlots, CheckSoundResultPassesSuccess) {
+    checkSoundResult(soundOk);
+    SUCCEED();
+}
+
+using SlotDeathTest = SoundSlots;
+
+TEST_F(SlotDeathTest, FailedResultEndsWithTheFixedMessage) {
+    EXPECT_EXIT(checkSoundResult(soundErrorFile), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), brokenMessage);
+}
+
+TEST_F(SlotDeathTest, UnreadableFileEndsWithTheFixedMessage) {
+    writeFileBytes("noise.wav", "RIFF and nothing a decoder wants");
+    EXPECT_EXIT(loadSound(soundSystem, "noise.wav", 0), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), brokenMessage);
+    EXPECT_EXIT(loadStream(soundSystem, "noise.wav", 0), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), brokenMessage);
+}
+
+TEST_F(SlotDeathTest, MissingFileEndsWithItsPath) {
+    EXPECT_EXIT(loadSound(soundSystem, "Sons/absent.wav", 0), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "Sons/absent.wav");
+    EXPECT_EXIT(loadStream(soundSystem, "absent.ogg", 0), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "absent.ogg");
+}
+
+TEST_F(SlotDeathTest, SlotOutsideTheTablesIsRefused) {
+    const std::function<void(int)> operations[] = {
+        [](int slot) { loadSound(soundSystem, "tone.wav", slot); },
+        [](int slot) { loadStream(soundSystem, "tone.wav", slot); },
+        [](int slot) { playSegment(soundSystem, slot, 0, 100); },
+        [](int slot) { fadeOutSound(soundSystem, slot, 100); },
+    };
+    for (const auto& operation : operations) {
+        for (int slot : {612, 500, -1}) {
+            EXPECT_EXIT(operation(slot), ::testing::ExitedWithCode(1), "");
+            EXPECT_EQ(readFileBytes("ERROR.txt"),
+                      "Sound slot " + std::to_string(slot) + " out of range 0-499");
+        }
+    }
+}
+
+// Real time through SDL's dummy driver: the mix runs on SDL's audio thread.
+class DummyDriver : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        soundChooseOutput(soundOutputAuto);
+        initSound();
+    }
+};
+
+TEST_F(DummyDriver, SegmentPlaysInRealTime) {
+    ASSERT_FALSE(soundDeviceIsSilent(soundSystem.system));
+    writeTone("tone.wav", 22050, 3000);
+    loadStream(soundSystem, "tone.wav", 0);
+    playSegment(soundSystem, 0, 0, 300);
+    // A generous deadline only keeps a broken mix from hanging the test.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (soundSystem.segmentEnd[0] != 0 && std::chrono::steady_clock::now() < deadline) {
+        updateSound(soundSystem);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(soundSystem.segmentEnd[0], 0);
+    unsigned at = 0;
+    ASSERT_EQ(soundChannelGetPosition(channels[0], &at), soundOk);
+    EXPECT_GE(at, 300u);
+}

@@ -1,0 +1,205 @@
+#include "sounddevice.h"
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <vector>
+
+#include "soundfiles.h"
+#include "support.h"
+
+namespace {
+
+const int pcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+
+// A started device whose mix moves only when the test mixes it.
+class ManualDevice : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        device = startDevice(soundOutputSilentManual, 8);
+    }
+
+    static SoundDevice* startDevice(SoundOutput output, int channelCount) {
+        soundChooseOutput(output);
+        SoundDevice* made = nullptr;
+        EXPECT_EQ(soundSystemCreate(&made), soundOk);
+        EXPECT_EQ(soundSystemInit(made, channelCount), soundOk);
+        return made;
+    }
+
+    SoundChannel* play(const std::string& path, SoundMode mode, SoundDevice* on = nullptr) {
+        on = on ? on : device;
+        SoundClip* clip = nullptr;
+        EXPECT_EQ(soundCreate(on, path.c_str(), mode, &clip), soundOk);
+        SoundChannel* channel = nullptr;
+        EXPECT_EQ(soundPlay(on, clip, false, &channel), soundOk);
+        return channel;
+    }
+
+    SoundDevice* device = nullptr;
+};
+
+unsigned positionOf(SoundChannel* channel) {
+    unsigned position = 0;
+    EXPECT_EQ(soundChannelGetPosition(channel, &position), soundOk);
+    return position;
+}
+
+bool playingOf(SoundChannel* channel) {
+    bool playing = false;
+    EXPECT_EQ(soundChannelIsPlaying(channel, &playing), soundOk);
+    return playing;
+}
+
+// Both sides of every frame, mixed by the device.
+std::vector<short> mix(SoundDevice* device, int frames) {
+    std::vector<short> out(2 * static_cast<size_t>(frames));
+    EXPECT_EQ(soundDeviceMix(device, frames, out.data()), soundOk);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ManualDevice, StartingFollowsItsRules) {
+    SoundDevice* fresh = nullptr;
+    ASSERT_EQ(soundSystemCreate(&fresh), soundOk);
+    SoundClip* clip = nullptr;
+    EXPECT_EQ(soundCreate(fresh, "any.wav", soundModeDefault, &clip), soundErrorNotStarted);
+    EXPECT_EQ(soundSystemInit(fresh, 0), soundErrorBadArgument);
+    EXPECT_EQ(soundSystemInit(fresh, 4097), soundErrorBadArgument);
+    EXPECT_EQ(soundSystemInit(fresh, 1), soundOk);
+    EXPECT_EQ(soundSystemInit(fresh, 1), soundErrorNotStarted);
+    EXPECT_EQ(soundChannelSetPaused(nullptr, true), soundErrorBadArgument);
+}
+
+TEST_F(ManualDevice, UnreadableFilesAreFailedResults) {
+    writeFileBytes("notes.wav", "these bytes are no sound at all");
+    writeFileBytes("empty.ogg", "");
+    for (const char* path : {"notes.wav", "empty.ogg", "absent.flac"}) {
+        for (SoundMode mode : {soundModeDefault, soundModeStream}) {
+            SoundClip* clip = nullptr;
+            EXPECT_EQ(soundCreate(device, path, mode, &clip), soundErrorFile) << path;
+            EXPECT_EQ(clip, nullptr);
+        }
+    }
+}
+
+TEST_F(ManualDevice, ReadsTheFormatsOfLibsndfile) {
+    std::vector<float> samples(22050, 0.25f);
+    writeSoundFile("a.wav", pcm16Wav, 22050, 1, samples);
+    writeSoundFile("a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 22050, 1, samples);
+    writeSoundFile("a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1, samples);
+    for (const char* path : {"a.wav", "a.flac", "a.ogg"}) {
+        SoundChannel* channel = play(path, soundModeStream);
+        ASSERT_EQ(soundDeviceAdvance(device, 400), soundOk);
+        EXPECT_EQ(positionOf(channel), 400u) << path;
+        ASSERT_EQ(soundDeviceAdvance(device, 700), soundOk);
+        EXPECT_FALSE(playingOf(channel)) << path;
+    }
+}
+
+TEST_F(ManualDevice, PositionFollowsTheFramesMixedAtAnyRate) {
+    for (int rate : {8000, 22050, 44100, 48000}) {
+        std::string path = "tone" + std::to_string(rate) + ".wav";
+        writeTone(path, rate, 3000);
+        SoundChannel* channel = play(path, soundModeDefault);
+        ASSERT_EQ(soundDeviceAdvance(device, 250), soundOk);
+        EXPECT_EQ(positionOf(channel), 250u) << rate;
+        ASSERT_EQ(soundDeviceAdvance(device, 750), soundOk);
+        EXPECT_EQ(positionOf(channel), 1000u) << rate;
+        ASSERT_EQ(soundChannelSetPosition(channel, 1234), soundOk);
+        EXPECT_EQ(positionOf(channel), 1234u) << rate;
+        ASSERT_EQ(soundChannelSetPaused(channel, true), soundOk);
+        ASSERT_EQ(soundDeviceAdvance(device, 500), soundOk);
+        EXPECT_EQ(positionOf(channel), 1234u) << rate;
+    }
+}
+
+TEST_F(ManualDevice, MixHonoursVolumeAndPause) {
+    // 0.25 as 16-bit PCM is 8192, a value the mix gives back exactly.
+    writeSoundFile("quarter.wav", pcm16Wav, soundOutputRate, 1, std::vector<float>(4410, 0.25f));
+    SoundChannel* first = play("quarter.wav", soundModeDefault);
+    EXPECT_EQ(mix(device, 4), std::vector<short>(8, 8192));
+    SoundChannel* second = play("quarter.wav", soundModeStream);
+    EXPECT_EQ(mix(device, 4), std::vector<short>(8, 16384));
+    ASSERT_EQ(soundChannelSetVolume(second, 0.5f), soundOk);
+    EXPECT_EQ(mix(device, 4), std::vector<short>(8, 12288));
+    ASSERT_EQ(soundChannelSetPaused(first, true), soundOk);
+    EXPECT_EQ(mix(device, 4), std::vector<short>(8, 4096));
+    ASSERT_EQ(soundChannelSetVolume(second, 7.0f), soundOk);
+    float volume = 0;
+    ASSERT_EQ(soundChannelGetVolume(second, &volume), soundOk);
+    EXPECT_EQ(volume, 1.0f);
+}
+
+// The stream decodes piece by piece; through jumps back and forth it must sound like the
+// sound decoded whole, on both sides.
+TEST_F(ManualDevice, StreamSoundsLikeTheWholeSound) {
+    std::vector<float> samples(2 * 22050 * 3);
+    for (size_t i = 0; i < samples.size(); i += 2) {
+        samples[i] = 0.5f * std::sin(0.01f * i);
+        samples[i + 1] = 0.4f * std::cos(0.037f * i);
+    }
+    writeSoundFile("stereo.wav", pcm16Wav, 22050, 2, samples);
+    SoundDevice* other = startDevice(soundOutputSilentManual, 1);
+    SoundChannel* whole = play("stereo.wav", soundModeDefault);
+    SoundChannel* stream = play("stereo.wav", soundModeStream, other);
+    for (unsigned jump : {0u, 2500u, 300u, 1999u, 2990u}) {
+        ASSERT_EQ(soundChannelSetPosition(whole, jump), soundOk);
+        ASSERT_EQ(soundChannelSetPosition(stream, jump), soundOk);
+        EXPECT_EQ(mix(device, 20000), mix(other, 20000)) << jump;
+        EXPECT_EQ(positionOf(whole), positionOf(stream));
+        EXPECT_EQ(playingOf(whole), playingOf(stream));
+    }
+    EXPECT_FALSE(playingOf(stream));
+    EXPECT_EQ(soundChannelSetPosition(whole, 3001), soundErrorPosition);
+}
+
+TEST_F(ManualDevice, EndedChannelsAreFreeAgain) {
+    writeTone("short.wav", 44100, 500);
+    SoundDevice* single = startDevice(soundOutputSilentManual, 1);
+    SoundChannel* channel = play("short.wav", soundModeDefault, single);
+    SoundClip* clip = nullptr;
+    ASSERT_EQ(soundCreate(single, "short.wav", soundModeDefault, &clip), soundOk);
+    SoundChannel* refused = nullptr;
+    EXPECT_EQ(soundPlay(single, clip, false, &refused), soundErrorNoFreeChannel);
+    ASSERT_EQ(soundDeviceAdvance(single, 499), soundOk);
+    EXPECT_TRUE(playingOf(channel));
+    ASSERT_EQ(soundDeviceAdvance(single, 1), soundOk);
+    EXPECT_FALSE(playingOf(channel));
+    EXPECT_EQ(positionOf(channel), 500u);
+    SoundChannel* again = nullptr;
+    EXPECT_EQ(soundPlay(single, clip, true, &again), soundOk);
+    EXPECT_TRUE(playingOf(again));
+}
+
+TEST_F(ManualDevice, StreamPlayedAgainLeavesItsOldChannel) {
+    writeTone("tone.wav", 44100, 2000);
+    SoundClip* clip = nullptr;
+    ASSERT_EQ(soundCreate(device, "tone.wav", soundModeStream, &clip), soundOk);
+    SoundChannel* first = nullptr;
+    SoundChannel* second = nullptr;
+    ASSERT_EQ(soundPlay(device, clip, false, &first), soundOk);
+    ASSERT_EQ(soundDeviceAdvance(device, 800), soundOk);
+    ASSERT_EQ(soundPlay(device, clip, false, &second), soundOk);
+    EXPECT_FALSE(playingOf(first));
+    ASSERT_EQ(soundDeviceAdvance(device, 100), soundOk);
+    EXPECT_EQ(positionOf(second), 100u);
+}
+
+TEST_F(ManualDevice, SilentClockMovesWithTime) {
+    writeTone("tone.wav", 44100, 5000);
+    SoundDevice* clocked = startDevice(soundOutputSilentClock, 2);
+    EXPECT_TRUE(soundDeviceIsSilent(clocked));
+    EXPECT_EQ(soundDeviceAdvance(clocked, 10), soundErrorBadArgument);
+    SoundChannel* running = play("tone.wav", soundModeStream, clocked);
+    SoundChannel* held = play("tone.wav", soundModeDefault, clocked);
+    ASSERT_EQ(soundChannelSetPaused(held, true), soundOk);
+    unsigned heldAt = positionOf(held);
+    usleep(200 * 1000);
+    // Sleeping 200 ms lets at least that much time pass; the rest is rounding.
+    EXPECT_GE(positionOf(running), 199u);
+    EXPECT_EQ(positionOf(held), heldAt);
+}
