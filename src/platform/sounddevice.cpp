@@ -162,7 +162,7 @@ bool openAudio(SoundDevice& device) {
     wanted.samples = 1024;
     wanted.callback = fillAudio;
     wanted.userdata = &device;
-    // No obtained spec: SDL then converts to whatever the hardware takes.
+    // Without an obtained format SDL converts to whatever the hardware takes.
     if (SDL_OpenAudio(&wanted, nullptr) < 0) return false;
     SDL_PauseAudio(0);
     return true;
