@@ -5,4 +5,4 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 installMissing "${buildPackages[@]}"
 buildInto build
-exec ./build/src/game/taupier
+exec ./build/taupier

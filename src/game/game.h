@@ -1,5 +1,10 @@
-// The game: rules and board model.
+// The game: rules and board model, board view, control panel and HUD, start-up and assets.
 #pragma once
+#include "graphics.h"
+#include "shell.h"
+#include "text.h"
+
+#include <string>
 
 constexpr int maxColumns = 15;
 constexpr int maxRows = 13;
@@ -36,3 +41,30 @@ void toggleShovel(int i, int j);
 void stopGame();
 // Ends the game and uncovers the whole board.
 void stopAndRevealAll();
+
+// The fifteen images by slot: 0 covered cell, 1 uncovered cell, 2 setup background, 3 mine,
+// 4 game background, 5 minus, 6 plus, 7 start, 8 stop, 9 quit, 10 logo, 11 blank strip,
+// 12 heart, 13 shovel, 14 validate.
+constexpr int textureSlotCount = 15;
+extern Texture textureSlots[textureSlotCount];
+extern Font countFont; // neighbour counts on the board
+extern Font hudFont;   // lines shown during a game, and the results
+extern Font labelFont; // setting lines and the mouse-button legend
+
+// Where each static initialiser of the start-up ran, counted from 1.
+struct StartupOrder {
+    int inputAndClock, countFont, hudFont, labelFont, sound;
+};
+extern const StartupOrder startupOrder;
+
+// Loads the image at the path into the slot of textureSlots.
+void loadTextureSlot(App& app, const std::string& path, int slot, bool blackIsTransparent);
+// Loads the fifteen images and builds the three fonts; any failure ends through fatalError.
+void loadAssets();
+
+// Draws the board and applies the mouse to the cell under the pointer while a game runs.
+void drawBoard();
+// Draws the panel and the HUD, runs its buttons and the countdown.
+void drawPanel();
+// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press.
+void drawButton(int x, int y, int slot, float scale, int command);

@@ -1,19 +1,14 @@
 #include "game.h"
-#include "shell.h"
+
+#include <SDL.h>
 
 #include <cstdlib>
 
-namespace {
-// Static initialisers of separate files run in no fixed order, so the start-up chain lives
-// here, in one file, in the order the program needs.
-const bool inputAndClockReady = (initInputAndClock(), true);
-} // namespace
-
-void drawScene() {
-    if (keyFrames[27] == 1) std::exit(0);
-}
-
-int main() {
+int main(int, char**) {
+    // What SDL's start-up wrapper does on other systems: SDL without subsystems, ended at exit.
+    SDL_Init(SDL_INIT_NOPARACHUTE);
+    std::atexit(SDL_Quit);
     createWindow(app, 1024, 768, "02-Taupier");
+    loadAssets();
     runMainLoop(app);
 }

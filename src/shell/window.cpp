@@ -1,5 +1,6 @@
 #include "platform.h"
 #include "shell.h"
+#include "sound.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -86,6 +87,7 @@ void onDisplay() {
     updateClock(frameClock);
     updateKeyboard(frameClock);
     updateMouse(mouse);
+    updateSound(soundSystem);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

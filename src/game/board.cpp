@@ -1,0 +1,55 @@
+#include "game.h"
+
+#include <GL/gl.h>
+
+namespace {
+constexpr float countColours[9][3] = {
+    {1, 0, 0}, {0, 1, 0}, {0, 0, 1},      {1, 0, 1},      {0, 1, 1},
+    {1, 1, 0}, {0.5f, 1, 1}, {1, 0.5f, 1}, {1, 1, 0.5f},
+};
+
+bool pointerOver(float cx, float cy, float cellWidth, float cellHeight) {
+    float x = static_cast<float>(mouse.x), y = static_cast<float>(mouse.y);
+    return cx - 0.5f * cellWidth <= x && x <= cx + 0.5f * cellWidth &&
+           cy - 0.5f * cellHeight <= y && y <= cy + 0.5f * cellHeight;
+}
+
+void drawUncovered(int i, int j, float cx, float cy) {
+    drawSprite(textureSlots[game.revealed[i][j]], cx, cy, 1);
+    if (game.mined[i][j]) drawSprite(textureSlots[3], cx, cy, 0.3f);
+    int n = countNeighbourMines(i, j);
+    glColor3fv(countColours[n]);
+    if (n > 0) printTextCentred(countFont, cx, cy, intToText(n), 0.3f);
+}
+} // namespace
+
+void drawBoard() {
+    float cellWidth = static_cast<float>(textureSlots[0].width);
+    float cellHeight = static_cast<float>(textureSlots[0].height);
+    for (int i = 0; i < game.columns; ++i)
+        for (int j = 0; j < game.rows; ++j) {
+            float cx = (static_cast<float>(i) - 0.5f * game.columns) * cellWidth + 293;
+            float cy = 0.5f * app.windowHeight + (static_cast<float>(j) - 0.5f * game.rows) * cellHeight - 50;
+            bool over = pointerOver(cx, cy, cellWidth, cellHeight);
+            glColor3f(1, 1, 1);
+            if (game.revealed[i][j]) {
+                drawUncovered(i, j, cx, cy);
+            } else if (game.inGame && over) {
+                // The cell uncovered now shows its mine and count from the next frame on.
+                glColor3f(1, 1, 0);
+                int image = 0;
+                if (mouse.leftFrames > 0) {
+                    uncoverCell(i, j);
+                    image = 1;
+                }
+                drawSprite(textureSlots[image], cx, cy, 1);
+            } else {
+                drawSprite(textureSlots[0], cx, cy, 1);
+            }
+            // inGame is read again: the uncover above may just have ended the game.
+            if (game.inGame && over && mouse.rightFrames == 1) toggleShovel(i, j);
+            glColor3f(1, 1, 1);
+            if (game.shovel[i][j]) drawSprite(textureSlots[13], cx, cy, 0.36f);
+        }
+    glColor3f(1, 1, 1);
+}
