@@ -1,5 +1,6 @@
-// Graphics resources: BMP files read into RGB pixels.
+// Graphics resources: BMP files, textures and sprites.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Width and height from a BMP file's header (the height as a row count, also for top-down files).
@@ -10,3 +11,25 @@ void readBmp(const std::string& path, unsigned char*& pixels, int& width, int& h
              int pixelSize);
 // Reverses the order of the rows, replacing the buffer by a new malloc'd one.
 void flipRows(unsigned char*& pixels, int width, int height, int pixelSize);
+
+// One loaded image: GL texture name (-1 = none), size in pixels, whether alpha 0 is cut away.
+struct Texture {
+    int32_t id;
+    int32_t width;
+    int32_t height;
+    bool alphaTest;
+};
+
+// Loads an image file into the record, by its extension; a missing or undecodable file is fatal.
+void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent);
+// Uploads a BMP as an opaque RGB texture and stores its name.
+void uploadBmpOpaque(const std::string& path, unsigned int& textureName);
+// Uploads a BMP as RGBA with alpha 0 on pure black pixels, 255 elsewhere, and stores its name.
+void uploadBmpBlackKey(const std::string& path, unsigned int& textureName);
+// Uploads a BMP as RGBA with alpha = max(R, G, B), and stores its name.
+void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName);
+
+// Draws the texture as a quad centred on (x, y), scaled by one factor.
+void drawSprite(const Texture& texture, float x, float y, float scale);
+// Draws the texture as a quad with its bottom-left corner at (x, y), scaled per axis.
+void drawSpriteStretched(const Texture& texture, float x, float y, float scaleX, float scaleY);

@@ -1,5 +1,8 @@
-// Text: number formatting and case conversion.
+// Text: TrueType fonts, text drawing, number formatting and case conversion.
 #pragma once
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <string>
 
 // The integer as "%d".
@@ -12,3 +15,33 @@ std::string floatToTextFixed2(float value);
 void makeUpperCase(std::string& text);
 // Turns the bytes A to Z into small letters, in place; other bytes stay.
 void makeLowerCase(std::string& text);
+
+// One TrueType font rasterised into a texture and a display list per byte code.
+struct Font {
+    Font(); // not built yet, line spacing 1.3, the usual 106-character set
+    bool built = false;
+    int size = 0;             // points at 96 dots per inch
+    float advances[256] = {}; // pen advance per code in pixels at scale 1; 0 without a glyph
+    unsigned int* glyphTextures = nullptr; // texture name per code 0 to 254
+    unsigned int listBase = 0;             // display list of code c is listBase + c
+    bool listsReady = false;
+    float lineSpacing = 1.3f;
+    std::string charset;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+};
+
+// Opens the font file at the size in points and builds codes 11 to 254; throws runtime_error.
+void buildFont(Font& font, const std::string& path, int size);
+// Allocates the font's lists and textures and builds every glyph, filling the advances.
+void buildGlyphs(Font& font);
+// Builds code's texture and display list; returns its advance in pixels (0 when none).
+float buildGlyph(FT_Face face, unsigned char code, unsigned int listBase,
+                 unsigned int* glyphTextures);
+
+// Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled.
+void printText(const Font& font, float x, float y, const std::string& text, float scale);
+// Sum of the advances of the text's bytes, times the scale.
+float textWidth(const Font& font, const std::string& text, float scale);
+// Draws the text centred on (x, y) in a box textWidth wide and scale x size high.
+void printTextCentred(const Font& font, float x, float y, const std::string& text, float scale);

@@ -1,0 +1,66 @@
+#include "text.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace {
+// A projection of window pixels over the viewport, y upwards; the matrix mode is kept.
+void pushPixelProjection() {
+    glPushAttrib(GL_TRANSFORM_BIT);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(viewport[0], viewport[2], viewport[1], viewport[3]);
+    glPopAttrib();
+}
+
+void popPixelProjection() {
+    glPushAttrib(GL_TRANSFORM_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+} // namespace
+
+void printText(const Font& font, float x, float y, const std::string& text, float scale) {
+    pushPixelProjection();
+    glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glListBase(font.listBase);
+    // The position is placed before the caller's modelview, so it is never scaled.
+    glScalef(scale, scale, 1.0f);
+    GLfloat scaledModelview[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, scaledModelview);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(x, y, 0.0f);
+    glMultMatrixf(scaledModelview);
+    glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+    glPopMatrix();
+    glPopAttrib();
+    popPixelProjection();
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+float textWidth(const Font& font, const std::string& text, float scale) {
+    float sum = 0.0f;
+    for (char c : text)
+        sum += font.advances[static_cast<unsigned char>(c)];
+    return sum * scale;
+}
+
+void printTextCentred(const Font& font, float x, float y, const std::string& text, float scale) {
+    float w = textWidth(font, text, scale);
+    printText(font, x - 0.5f * w, y - 0.5f * scale * static_cast<float>(font.size), text, scale);
+}
