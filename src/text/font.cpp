@@ -116,6 +116,9 @@ void buildFont(Font& font, const std::string& path, int size) {
     if (FT_New_Face(font.library, path.c_str(), 0, &font.face))
         throw std::runtime_error(
             "FT_New_Face failed (there is probably a problem with your font file)");
+    // Codes 128 to 255 are Latin-1, which Unicode numbers alike; a font without a Unicode map
+    // keeps the map FreeType chose.
+    FT_Select_Charmap(font.face, FT_ENCODING_UNICODE);
     FT_Set_Char_Size(font.face, size * 64, size * 64, 96, 96);
     font.built = true;
     font.size = size;

@@ -5,7 +5,7 @@
 
 #include <GL/gl.h>
 
-#include <cstdlib>
+#include <cctype>
 
 namespace {
 // JPEG is lossy even at quality 100 without chroma subsampling.
@@ -151,7 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"logo.PNG", "rgba.png", false, true, GL_RGBA8},
                       ExtensionCase{"back.jpg", "photo.jpg", true, false, GL_RGB8},
                       ExtensionCase{"picture", "rgba.png", false, false, GL_RGB8},
-                      ExtensionCase{"picture.", "rgba.png", false, false, GL_RGB8}));
+                      ExtensionCase{"picture.", "rgba.png", false, false, GL_RGB8}),
+    [](const ::testing::TestParamInfo<ExtensionCase>& info) {
+        std::string name = info.param.path;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 // Whatever layout SDL_image decodes to (padded 24-bit rows, a palette, a colour key, blue
 // first), the texture holds the picture's rows unskewed, top row first.

@@ -1,0 +1,353 @@
+#include "glwindow.h"
+#include "support.h"
+#include "text.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace {
+const char* const sansPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+class FontTest : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        openTestWindow();
+        clearTestWindow();
+    }
+};
+
+// A glyph as FreeType renders it on its own, to hold the font's textures and lists against.
+struct Rendered {
+    int width, rows, left, top, advance;
+    std::vector<unsigned char> grey;
+};
+
+Rendered render(FT_Face face, int code) {
+    EXPECT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_RENDER), 0);
+    const FT_GlyphSlot slot = face->glyph;
+    Rendered r{static_cast<int>(slot->bitmap.width),
+               static_cast<int>(slot->bitmap.rows),
+               slot->bitmap_left,
+               slot->bitmap_top,
+               static_cast<int>(slot->advance.x / 64),
+               {}};
+    for (int j = 0; j < r.rows; ++j)
+        for (int i = 0; i < r.width; ++i)
+            r.grey.push_back(slot->bitmap.buffer[j * slot->bitmap.pitch + i]);
+    return r;
+}
+
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+struct Box {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+};
+
+// The window coordinates of every polygon the drawing produces, through GL's feedback mode.
+template <typename Draw> Box feedbackBox(Draw draw) {
+    std::vector<GLfloat> buffer(1 << 16);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    int used = glRenderMode(GL_RENDER);
+    Box box;
+    for (int i = 0; i < used;) {
+        int token = static_cast<int>(buffer[i++]);
+        EXPECT_EQ(token, GL_POLYGON_TOKEN);
+        if (token != GL_POLYGON_TOKEN) break;
+        int count = static_cast<int>(buffer[i++]);
+        for (int v = 0; v < count; ++v, i += 2) {
+            box.minX = std::min(box.minX, buffer[i]);
+            box.maxX = std::max(box.maxX, buffer[i]);
+            box.minY = std::min(box.minY, buffer[i + 1]);
+            box.maxY = std::max(box.maxY, buffer[i + 1]);
+        }
+    }
+    return box;
+}
+
+constexpr float exact = 1e-3f;
+} // namespace
+
+TEST(FontRecord, StartsUnbuiltWithItsCharacterSet) {
+    Font font;
+    EXPECT_FALSE(font.built);
+    EXPECT_FALSE(font.listsReady);
+    EXPECT_EQ(font.glyphTextures, nullptr);
+    EXPECT_FLOAT_EQ(font.lineSpacing, 1.3f);
+    EXPECT_EQ(font.charset.size(), 106u);
+    EXPECT_EQ(std::set<char>(font.charset.begin(), font.charset.end()).size(), 106u);
+    EXPECT_EQ(font.charset.substr(0, 3), "!?#");
+    EXPECT_NE(font.charset.find("@ABC"), std::string::npos);
+    EXPECT_NE(font.charset.find("\xE9\xE8\xEE\xEA\xF4\xFB\xE2\xE0\xEF\xF9\xE7|{}\xB2\xA3_\xA7\xB5"),
+              std::string::npos);
+    EXPECT_EQ(font.charset.substr(104), "\"\\");
+}
+
+TEST(TextWidth, SumsTheAdvancesOfUnsignedBytesTimesTheScale) {
+    Font font;
+    font.advances['A'] = 10;
+    font.advances[0xE9] = 7.5f;
+    font.advances['\n'] = 0;
+    EXPECT_FLOAT_EQ(textWidth(font, "AA\xE9\n", 0.5f), 13.75f);
+    EXPECT_FLOAT_EQ(textWidth(font, "\xE9", 2), 15);
+    EXPECT_EQ(textWidth(font, "", 3), 0.0f);
+}
+
+struct UnusableFont {
+    const char* path;
+    const char* content; // null: no such file
+};
+
+class UnusableFontTest : public FontTest, public ::testing::WithParamInterface<UnusableFont> {};
+
+TEST_P(UnusableFontTest, ThrowsTheFaceMessageUnbuilt) {
+    if (GetParam().content) writeFileBytes(GetParam().path, GetParam().content);
+    Font font;
+    try {
+        buildFont(font, GetParam().path, 21);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(),
+                     "FT_New_Face failed (there is probably a problem with your font file)");
+    }
+    EXPECT_FALSE(font.built);
+    EXPECT_FALSE(font.listsReady);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
+                         ::testing::Values(UnusableFont{"arial.ttf", "this is no font"},
+                                           UnusableFont{"missing.ttf", nullptr},
+                                           UnusableFont{"empty.ttf", ""}));
+
+// Texture sides are the smallest powers of two not below the bitmap's (at least 1); every
+// texel holds the bitmap's grey value as luminance and alpha, 0 outside the bitmap.
+struct GlyphSize {
+    int size, code, width, rows, textureWidth, textureHeight;
+};
+
+class GlyphTextureTest : public FontTest, public ::testing::WithParamInterface<GlyphSize> {};
+
+TEST_P(GlyphTextureTest, HoldsTheBitmapInPowerOfTwoSides) {
+    const GlyphSize& g = GetParam();
+    Font font;
+    buildFont(font, sansPath, g.size);
+    ASSERT_TRUE(font.built);
+    EXPECT_EQ(font.size, g.size);
+    Rendered chosen = render(font.face, g.code);
+    ASSERT_EQ(chosen.width, g.width);
+    ASSERT_EQ(chosen.rows, g.rows);
+    int tw = 0, th = 0;
+    readTexture(font.glyphTextures[g.code], tw, th);
+    EXPECT_EQ(tw, g.textureWidth);
+    EXPECT_EQ(th, g.textureHeight);
+
+    for (int code = 11; code <= 254; ++code) {
+        Rendered r = render(font.face, code);
+        std::vector<Pixel> texels = readTexture(font.glyphTextures[code], tw, th);
+        ASSERT_EQ(tw, powerOfTwoAtLeast(r.width)) << code;
+        ASSERT_EQ(th, powerOfTwoAtLeast(r.rows)) << code;
+        int wrong = 0;
+        for (int j = 0; j < th; ++j)
+            for (int i = 0; i < tw; ++i) {
+                int grey = i < r.width && j < r.rows ? r.grey[j * r.width + i] : 0;
+                const Pixel& t = texels[j * tw + i];
+                if (t.r != grey || t.a != grey) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "code " << code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTextureTest,
+                         ::testing::Values(GlyphSize{12, 'r', 5, 9, 8, 16},
+                                           GlyphSize{12, 'W', 16, 12, 16, 16},
+                                           GlyphSize{7, 0xA1, 1, 7, 1, 8}));
+
+TEST_F(FontTest, AdvancesAreFreeTypesWholePixels) {
+    Font font;
+    buildFont(font, sansPath, 21);
+    for (int code = 11; code <= 254; ++code)
+        EXPECT_EQ(font.advances[code], static_cast<float>(render(font.face, code).advance)) << code;
+    for (int code = 0; code <= 10; ++code)
+        EXPECT_EQ(font.advances[code], 0.0f) << code;
+    EXPECT_EQ(font.advances[255], 0.0f);
+    EXPECT_GT(font.advances[' '], 0.0f);
+    EXPECT_GT(font.advances[0xE9], 0.0f);
+    EXPECT_EQ(font.advances[0xE9], font.advances['e']);
+    int tw = 0, th = 0;
+    readTexture(font.glyphTextures[' '], tw, th);
+    EXPECT_EQ(tw, 1);
+    EXPECT_EQ(th, 1);
+    readTexture(font.glyphTextures[0xE9], tw, th);
+    EXPECT_GT(tw, 1);
+}
+
+TEST_F(FontTest, GlyphsFollowOneAnotherByBearingAndAdvance) {
+    Font font;
+    buildFont(font, sansPath, 60);
+    Rendered a = render(font.face, 'A'), v = render(font.face, 'V');
+    Box box = feedbackBox([&] { printText(font, 100, 200, "AV", 1); });
+    EXPECT_NEAR(box.minX, 100 + a.left, exact);
+    EXPECT_NEAR(box.maxX, 100 + a.left + a.advance + v.left + v.width, exact);
+    EXPECT_NEAR(box.maxY, 200 + std::max(a.top, v.top), exact);
+    EXPECT_NEAR(box.minY, 200 + std::min(a.top - a.rows, v.top - v.rows), exact);
+    // The position is not scaled; the glyphs and their advances are.
+    Box scaled = feedbackBox([&] { printText(font, 100, 200, "AV", 0.5f); });
+    EXPECT_NEAR(scaled.minX, 100 + 0.5f * a.left, exact);
+    EXPECT_NEAR(scaled.maxX, 100 + 0.5f * (a.left + a.advance + v.left + v.width), exact);
+}
+
+TEST_F(FontTest, CodesWithoutGlyphsNeitherDrawNorMoveThePen) {
+    Font font;
+    buildFont(font, sansPath, 60);
+    // A list made after the font must not be reached through byte 255.
+    GLuint foreign = glGenLists(1);
+    glNewList(foreign, GL_COMPILE);
+    glRectf(0, 0, 1000, 700);
+    glEndList();
+    Box plain = feedbackBox([&] { printText(font, 100, 200, "AV", 1); });
+    Box mixed = feedbackBox([&] {
+        printText(font, 100, 200,
+                  "\x01"
+                  "A\n\x09\xFFV\xFF",
+                  1);
+    });
+    EXPECT_NEAR(mixed.minX, plain.minX, exact);
+    EXPECT_NEAR(mixed.maxX, plain.maxX, exact);
+    EXPECT_NEAR(mixed.minY, plain.minY, exact);
+    EXPECT_NEAR(mixed.maxY, plain.maxY, exact);
+}
+
+TEST_F(FontTest, CentredTextOfSize60AtScale03HasItsBaseline9PixelsLower) {
+    Font font;
+    buildFont(font, sansPath, 60);
+    Rendered one = render(font.face, '1');
+    float width = textWidth(font, "1", 0.3f);
+    EXPECT_FLOAT_EQ(width, 0.3f * one.advance);
+    Box box = feedbackBox([&] { printTextCentred(font, 512, 384, "1", 0.3f); });
+    float baseline = 384 - 9;
+    EXPECT_NEAR(box.minY, baseline + 0.3f * (one.top - one.rows), exact);
+    EXPECT_NEAR(box.maxY, baseline + 0.3f * one.top, exact);
+    EXPECT_NEAR(box.minX, 512 - 0.5f * width + 0.3f * one.left, exact);
+}
+
+TEST_F(FontTest, ProjectionSpansTheViewportsOriginToItsSize) {
+    Font font;
+    buildFont(font, sansPath, 60);
+    Rendered a = render(font.face, 'A');
+    glViewport(100, 50, 400, 300);
+    Box box = feedbackBox([&] { printText(font, 250, 175, "A", 1); });
+    glViewport(0, 0, 1024, 768);
+    // gluOrtho2D(100, 400, 50, 300) over a viewport 400 wide and 300 high at (100, 50).
+    EXPECT_NEAR(box.minX, 100 + (250 + a.left - 100) / 300.0f * 400, exact);
+    EXPECT_NEAR(box.maxY, 50 + (175 + a.top - 50) / 250.0f * 300, exact);
+}
+
+TEST_F(FontTest, TextIsDrawnInTheCurrentColourOnTheBaseline) {
+    Font font;
+    buildFont(font, sansPath, 60);
+    Rendered h = render(font.face, 'H');
+    glColor3f(1, 0, 0);
+    printText(font, 100, 100, "H", 1);
+    std::vector<Pixel> block = readPixels(80, 80, 80, 80);
+    int lit = 0, minX = 1000, maxX = -1, minY = 1000, maxY = -1;
+    for (int row = 0; row < 80; ++row)
+        for (int col = 0; col < 80; ++col) {
+            const Pixel& p = block[row * 80 + col];
+            if (p.r == 0) continue;
+            ++lit;
+            EXPECT_EQ(p.g, 0);
+            EXPECT_EQ(p.b, 0);
+            minX = std::min(minX, 80 + col);
+            maxX = std::max(maxX, 80 + col);
+            minY = std::min(minY, 80 + row);
+            maxY = std::max(maxY, 80 + row);
+        }
+    EXPECT_GT(lit, 100);
+    EXPECT_NEAR(minX, 100 + h.left, 1);
+    EXPECT_NEAR(maxX, 100 + h.left + h.width - 1, 1);
+    EXPECT_NEAR(minY, 100 + h.top - h.rows, 1);
+    EXPECT_NEAR(maxY, 100 + h.top - 1, 1);
+}
+
+// printText restores the matrices, the matrix mode (as modelview), the enable flags (but turns
+// blending off), the list base and the colour; the alpha and blend functions stay as it set them.
+class TextStateTest : public FontTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TextStateTest, LeavesTheDescribedState) {
+    Font font;
+    buildFont(font, sansPath, 21);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-3, 5, -7, 11, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(3, 4, 0);
+    glRotatef(30, 0, 0, 1);
+    glMatrixMode(GL_PROJECTION);
+    glColor4f(0.25f, 0.5f, 0.75f, 1);
+    glListBase(77);
+    glAlphaFunc(GL_LESS, 0.5f);
+    glEnable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    GLfloat projection[16], modelview[16], colour[4];
+    GLint projectionDepth = 0, modelviewDepth = 0;
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+
+    printText(font, 10, 20, GetParam(), 0.8f);
+
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLfloat after[16], colourAfter[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, after);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(after[i], projection[i]) << i;
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(after[i], modelview[i]) << i;
+    glGetFloatv(GL_CURRENT_COLOR, colourAfter);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(colourAfter[i], colour[i]) << i;
+    GLint value = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &value);
+    EXPECT_EQ(value, projectionDepth);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &value);
+    EXPECT_EQ(value, modelviewDepth);
+    glGetIntegerv(GL_MATRIX_MODE, &value);
+    EXPECT_EQ(value, GL_MODELVIEW);
+    glGetIntegerv(GL_LIST_BASE, &value);
+    EXPECT_EQ(value, 77);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &value);
+    EXPECT_EQ(value, GL_GREATER);
+    GLfloat ref = -1;
+    glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+    EXPECT_EQ(ref, 0.0f);
+    glGetIntegerv(GL_BLEND_SRC, &value);
+    EXPECT_EQ(value, GL_SRC_ALPHA);
+    glGetIntegerv(GL_BLEND_DST, &value);
+    EXPECT_EQ(value, GL_ONE_MINUS_SRC_ALPHA);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextStateTest, ::testing::Values("Taupier \xE9t\xE9", ""));
