@@ -7,8 +7,7 @@ struct Pixel {
     unsigned char r, g, b, a;
 };
 
-// Opens the window once per process (later calls only make it current) and sets the game's
-// projection, 2D texturing on and the back buffer as the read buffer.
+// Opens the window (once per process), sets the game's projection, texturing and read buffer.
 void openTestWindow();
 // Clears the back buffer to black and resets the modelview matrix and the current colour.
 void clearTestWindow();
