@@ -38,7 +38,9 @@ std::string fileExtension(const std::string& path) {
     return path.substr(dot + 1);
 }
 
-int textToInt(const std::string& text) { return std::atoi(text.c_str()); }
+int textToInt(const std::string& text) {
+    return std::atoi(text.c_str());
+}
 
 bool openOutput(OutputFile& file, const std::string& path) {
     file.stream = std::fopen(path.c_str(), "wb");
@@ -53,7 +55,8 @@ void closeOutput(OutputFile& file) {
 
 bool writeNewlines(OutputFile& file, int count) {
     if (!file.stream) return false;
-    for (int i = 0; i < count; ++i) std::fwrite("\r\n", 1, 2, file.stream);
+    for (int i = 0; i < count; ++i)
+        std::fwrite("\r\n", 1, 2, file.stream);
     return true;
 }
 
@@ -66,7 +69,8 @@ bool writeText(OutputFile& file, const std::string& text, bool newline) {
 
 bool writeLines(OutputFile& file, const std::vector<std::string>& lines) {
     if (!file.stream) return false;
-    for (const std::string& line : lines) writeText(file, line, true);
+    for (const std::string& line : lines)
+        writeText(file, line, true);
     return true;
 }
 

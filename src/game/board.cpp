@@ -4,7 +4,7 @@
 
 namespace {
 constexpr float countColours[9][3] = {
-    {1, 0, 0}, {0, 1, 0}, {0, 0, 1},      {1, 0, 1},      {0, 1, 1},
+    {1, 0, 0}, {0, 1, 0},    {0, 0, 1},    {1, 0, 1},    {0, 1, 1},
     {1, 1, 0}, {0.5f, 1, 1}, {1, 0.5f, 1}, {1, 1, 0.5f},
 };
 
@@ -29,7 +29,8 @@ void drawBoard() {
     for (int i = 0; i < game.columns; ++i)
         for (int j = 0; j < game.rows; ++j) {
             float cx = (static_cast<float>(i) - 0.5f * game.columns) * cellWidth + 293;
-            float cy = 0.5f * app.windowHeight + (static_cast<float>(j) - 0.5f * game.rows) * cellHeight - 50;
+            float cy = 0.5f * app.windowHeight +
+                       (static_cast<float>(j) - 0.5f * game.rows) * cellHeight - 50;
             bool over = pointerOver(cx, cy, cellWidth, cellHeight);
             glColor3f(1, 1, 1);
             if (game.revealed[i][j]) {

@@ -29,7 +29,8 @@ extern GameState game;
 
 // Starts a game: full time, a fresh board with a mine on one cell in five.
 void newGame();
-// Runs a command id (0-7 settings, 8 start, 9 quit, 10 stop, 69 validate), then clamps the settings.
+// Runs a command id (0-7 settings, 8 start, 9 quit, 10 stop, 69 validate), then clamps the
+// settings.
 void runCommand(int id);
 // Mines on the up to eight neighbours of the cell inside the current board.
 int countNeighbourMines(int i, int j);

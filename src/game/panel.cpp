@@ -48,7 +48,8 @@ void runSetup(const BoardCounts& counts) {
     const int buttons[8][4] = {{923, 577, 5, 0}, {983, 577, 6, 1}, {923, 517, 5, 2},
                                {983, 517, 6, 3}, {923, 417, 5, 4}, {983, 417, 6, 5},
                                {923, 317, 5, 6}, {983, 317, 6, 7}};
-    for (const auto& b : buttons) drawButton(b[0], b[1], b[2], 0.5f, b[3]);
+    for (const auto& b : buttons)
+        drawButton(b[0], b[1], b[2], 0.5f, b[3]);
     drawButton(650, 200, 7, 0.7f, 8);
     game.livesLeft = static_cast<float>(game.lives);
     if (game.gamesStarted > 0) {

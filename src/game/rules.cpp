@@ -39,19 +39,43 @@ void newGame() {
 
 void runCommand(int id) {
     switch (id) {
-    case 0: game.columns -= 1; break;
-    case 1: game.columns += 1; break;
-    case 2: game.rows -= 1; break;
-    case 3: game.rows += 1; break;
-    case 4: game.lives -= 1; break;
-    case 5: game.lives += 1; break;
-    case 6: game.timeLimit -= 10; break;
-    case 7: game.timeLimit += 10; break;
-    case 8: newGame(); break;
-    case 9: std::exit(0);
-    case 10: stopGame(); break;
-    case 69: stopAndRevealAll(); break;
-    default: break;
+    case 0:
+        game.columns -= 1;
+        break;
+    case 1:
+        game.columns += 1;
+        break;
+    case 2:
+        game.rows -= 1;
+        break;
+    case 3:
+        game.rows += 1;
+        break;
+    case 4:
+        game.lives -= 1;
+        break;
+    case 5:
+        game.lives += 1;
+        break;
+    case 6:
+        game.timeLimit -= 10;
+        break;
+    case 7:
+        game.timeLimit += 10;
+        break;
+    case 8:
+        newGame();
+        break;
+    case 9:
+        std::exit(0);
+    case 10:
+        stopGame();
+        break;
+    case 69:
+        stopAndRevealAll();
+        break;
+    default:
+        break;
     }
     clampSettings();
 }
@@ -80,12 +104,17 @@ void uncoverCell(int i, int j) {
     }
 }
 
-void toggleShovel(int i, int j) { game.shovel[i][j] = 1 - game.shovel[i][j]; }
+void toggleShovel(int i, int j) {
+    game.shovel[i][j] = 1 - game.shovel[i][j];
+}
 
-void stopGame() { game.inGame = false; }
+void stopGame() {
+    game.inGame = false;
+}
 
 void stopAndRevealAll() {
     game.inGame = false;
     for (int i = 0; i < game.columns; ++i)
-        for (int j = 0; j < game.rows; ++j) game.revealed[i][j] = 1;
+        for (int j = 0; j < game.rows; ++j)
+            game.revealed[i][j] = 1;
 }

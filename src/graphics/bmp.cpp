@@ -21,7 +21,9 @@ int32_t readInt32(const BmpHeader& h, int offset) {
                                 static_cast<uint32_t>(b[3]) << 24);
 }
 
-int readInt16(const BmpHeader& h, int offset) { return h.bytes[offset] | h.bytes[offset + 1] << 8; }
+int readInt16(const BmpHeader& h, int offset) {
+    return h.bytes[offset] | h.bytes[offset + 1] << 8;
+}
 
 // Missing bytes of a short file read as zeros.
 BmpHeader readHeader(FILE* file) {
@@ -36,12 +38,15 @@ BmpHeader readHeader(FILE* file) {
 }
 
 // Row count of the header's signed height; negative heights mean rows stored top-down.
-int64_t rowCount(int32_t height) { return height < 0 ? -static_cast<int64_t>(height) : height; }
+int64_t rowCount(int32_t height) {
+    return height < 0 ? -static_cast<int64_t>(height) : height;
+}
 
 void checkKind(const std::string& path, const BmpHeader& h) {
     if (h.bytes[0] != 'B' || h.bytes[1] != 'M') refuse(path, "not a BMP file");
     int infoSize = readInt32(h, 14);
-    if (infoSize < 40) refuse(path, "unsupported BMP header of " + std::to_string(infoSize) + " bytes");
+    if (infoSize < 40)
+        refuse(path, "unsupported BMP header of " + std::to_string(infoSize) + " bytes");
     int bits = readInt16(h, 28);
     if (bits != 24 && bits != 32)
         refuse(path, "unsupported BMP of " + std::to_string(bits) + " bits per pixel");
@@ -80,7 +85,8 @@ void readBmp(const std::string& path, unsigned char*& pixels, int& width, int& h
     int32_t headerWidth = readInt32(h, 18);
     int64_t rows = rowCount(readInt32(h, 22));
     bool widthAndHeightRead = h.bytesRead >= 26;
-    if (widthAndHeightRead && (headerWidth == 0 || rows == 0)) fatalError("FOUTAGE DE GUEULE !!!!!");
+    if (widthAndHeightRead && (headerWidth == 0 || rows == 0))
+        fatalError("FOUTAGE DE GUEULE !!!!!");
     if (h.bytesRead != headerSize) fatalError("Oups ! BMP != 54... I did it again!");
     checkKind(path, h);
     if (rows > INT32_MAX) refuse(path, "BMP height out of range");

@@ -26,14 +26,18 @@ int genericModifier(int virtualKey) {
     return 0;
 }
 
-bool isDown(int virtualKey) { return keyState[virtualKey] & 0x80; }
+bool isDown(int virtualKey) {
+    return keyState[virtualKey] & 0x80;
+}
 
 void press(int virtualKey) {
     if (isDown(virtualKey)) return;
     keyState[virtualKey] = static_cast<unsigned char>((keyState[virtualKey] | 0x80) ^ 1);
 }
 
-void release(int virtualKey) { keyState[virtualKey] &= 0x7f; }
+void release(int virtualKey) {
+    keyState[virtualKey] &= 0x7f;
+}
 
 // Punctuation keys by their US-layout characters, unshifted and shifted.
 struct CharacterKey {
@@ -41,7 +45,7 @@ struct CharacterKey {
     int virtualKey;
 };
 constexpr CharacterKey punctuation[] = {
-    {";:", 186}, {"=+", 187}, {",<", 188}, {"-_", 189}, {".>", 190}, {"/?", 191},
+    {";:", 186}, {"=+", 187}, {",<", 188},  {"-_", 189}, {".>", 190},  {"/?", 191},
     {"`~", 192}, {"[{", 219}, {"\\|", 220}, {"]}", 221}, {"'\"", 222}, {")!@#$%^&*(", 0},
 };
 
@@ -51,30 +55,56 @@ int virtualKeyOfKeysym(KeySym sym) {
     if (sym >= XK_0 && sym <= XK_9) return static_cast<int>(sym);
     if (sym >= XK_F1 && sym <= XK_F12) return static_cast<int>(112 + (sym - XK_F1));
     switch (sym) {
-    case XK_Escape: return 27;
-    case XK_Return: case XK_KP_Enter: return 13;
-    case XK_BackSpace: return 8;
-    case XK_Tab: return 9;
-    case XK_space: return 32;
-    case XK_Delete: return 46;
-    case XK_Left: return 37;
-    case XK_Up: return 38;
-    case XK_Right: return 39;
-    case XK_Down: return 40;
-    case XK_Shift_L: return 160;
-    case XK_Shift_R: return 161;
-    case XK_Control_L: return 162;
-    case XK_Control_R: return 163;
-    case XK_Alt_L: return 164;
-    case XK_Alt_R: case XK_ISO_Level3_Shift: return 165;
-    case XK_less: return 226;
-    case XK_exclam: return 223;
-    case XK_dollar: return 186;
-    case XK_asterisk: return 220;
-    case XK_ugrave: return 192;
-    case XK_parenright: return 219;
-    case XK_dead_circumflex: return 221;
-    default: break;
+    case XK_Escape:
+        return 27;
+    case XK_Return:
+    case XK_KP_Enter:
+        return 13;
+    case XK_BackSpace:
+        return 8;
+    case XK_Tab:
+        return 9;
+    case XK_space:
+        return 32;
+    case XK_Delete:
+        return 46;
+    case XK_Left:
+        return 37;
+    case XK_Up:
+        return 38;
+    case XK_Right:
+        return 39;
+    case XK_Down:
+        return 40;
+    case XK_Shift_L:
+        return 160;
+    case XK_Shift_R:
+        return 161;
+    case XK_Control_L:
+        return 162;
+    case XK_Control_R:
+        return 163;
+    case XK_Alt_L:
+        return 164;
+    case XK_Alt_R:
+    case XK_ISO_Level3_Shift:
+        return 165;
+    case XK_less:
+        return 226;
+    case XK_exclam:
+        return 223;
+    case XK_dollar:
+        return 186;
+    case XK_asterisk:
+        return 220;
+    case XK_ugrave:
+        return 192;
+    case XK_parenright:
+        return 219;
+    case XK_dead_circumflex:
+        return 221;
+    default:
+        break;
     }
     if (sym < 128) return virtualKeyOfCharacter(static_cast<unsigned char>(sym));
     return 0;
@@ -92,13 +122,21 @@ int virtualKeyOfCharacter(unsigned char character) {
     if (std::isalpha(character)) return std::toupper(character);
     if (std::isdigit(character)) return character;
     switch (character) {
-    case 27: return 27;
-    case '\r': case '\n': return 13;
-    case 8: return 8;
-    case '\t': return 9;
-    case ' ': return 32;
-    case 127: return 46;
-    default: break;
+    case 27:
+        return 27;
+    case '\r':
+    case '\n':
+        return 13;
+    case 8:
+        return 8;
+    case '\t':
+        return 9;
+    case ' ':
+        return 32;
+    case 127:
+        return 46;
+    default:
+        break;
     }
     if (character >= 1 && character <= 26) return 'A' + character - 1; // Control + letter
     for (const CharacterKey& key : punctuation) {
@@ -113,23 +151,40 @@ int virtualKeyOfCharacter(unsigned char character) {
 int virtualKeyOfSpecial(int glutKey) {
     if (glutKey >= GLUT_KEY_F1 && glutKey <= GLUT_KEY_F12) return 112 + glutKey - GLUT_KEY_F1;
     switch (glutKey) {
-    case GLUT_KEY_LEFT: return 37;
-    case GLUT_KEY_UP: return 38;
-    case GLUT_KEY_RIGHT: return 39;
-    case GLUT_KEY_DOWN: return 40;
-    case GLUT_KEY_PAGE_UP: return 33;
-    case GLUT_KEY_PAGE_DOWN: return 34;
-    case GLUT_KEY_HOME: return 36;
-    case GLUT_KEY_END: return 35;
-    case GLUT_KEY_INSERT: return 45;
-    case GLUT_KEY_DELETE: return 46;
-    case GLUT_KEY_SHIFT_L: return 160;
-    case GLUT_KEY_SHIFT_R: return 161;
-    case GLUT_KEY_CTRL_L: return 162;
-    case GLUT_KEY_CTRL_R: return 163;
-    case GLUT_KEY_ALT_L: return 164;
-    case GLUT_KEY_ALT_R: return 165;
-    default: return 0;
+    case GLUT_KEY_LEFT:
+        return 37;
+    case GLUT_KEY_UP:
+        return 38;
+    case GLUT_KEY_RIGHT:
+        return 39;
+    case GLUT_KEY_DOWN:
+        return 40;
+    case GLUT_KEY_PAGE_UP:
+        return 33;
+    case GLUT_KEY_PAGE_DOWN:
+        return 34;
+    case GLUT_KEY_HOME:
+        return 36;
+    case GLUT_KEY_END:
+        return 35;
+    case GLUT_KEY_INSERT:
+        return 45;
+    case GLUT_KEY_DELETE:
+        return 46;
+    case GLUT_KEY_SHIFT_L:
+        return 160;
+    case GLUT_KEY_SHIFT_R:
+        return 161;
+    case GLUT_KEY_CTRL_L:
+        return 162;
+    case GLUT_KEY_CTRL_R:
+        return 163;
+    case GLUT_KEY_ALT_L:
+        return 164;
+    case GLUT_KEY_ALT_R:
+        return 165;
+    default:
+        return 0;
     }
 }
 
@@ -158,7 +213,9 @@ void followServerKeymap() {
         virtualKeyOfKeycode[code] = static_cast<unsigned char>(virtualKeyOfKeycodeOn(code));
 }
 
-void clearKeyboardState() { std::memset(keyState, 0, sizeof keyState); }
+void clearKeyboardState() {
+    std::memset(keyState, 0, sizeof keyState);
+}
 
 void readKeyboardState(unsigned char keys[256]) {
     if (keymapDisplay) {
@@ -174,7 +231,8 @@ void readKeyboardState(unsigned char keys[256]) {
         // The server knows best which keys are down: a release lost while the window was
         // unfocused, or reported under another character, must not leave a key stuck.
         for (int k = 1; k < 256; ++k)
-            keyState[k] = static_cast<unsigned char>(held[k] ? keyState[k] | 0x80 : keyState[k] & 0x7f);
+            keyState[k] =
+                static_cast<unsigned char>(held[k] ? keyState[k] | 0x80 : keyState[k] & 0x7f);
     }
     std::memcpy(keys, keyState, 256);
 }

@@ -14,5 +14,9 @@ int screenDimension(bool width) {
 }
 } // namespace
 
-int primaryScreenWidth() { return screenDimension(true); }
-int primaryScreenHeight() { return screenDimension(false); }
+int primaryScreenWidth() {
+    return screenDimension(true);
+}
+int primaryScreenHeight() {
+    return screenDimension(false);
+}

@@ -13,6 +13,10 @@ int64_t tickCounter() {
     return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-int64_t tickFrequency() { return 1000000000; }
+int64_t tickFrequency() {
+    return 1000000000;
+}
 
-void holdTickCounter(int64_t ticks) { heldTicks = ticks; }
+void holdTickCounter(int64_t ticks) {
+    heldTicks = ticks;
+}

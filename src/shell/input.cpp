@@ -5,12 +5,14 @@ MouseState mouse;
 int keyFrames[256];
 
 namespace {
-constexpr int lowerNoteKeys[20] = {16, 226, 81, 87, 83, 88, 67, 70, 86, 71,
-                                   66, 72, 78, 188, 75, 190, 76, 191, 223, 192};
-constexpr int upperNoteKeys[22] = {65, 50, 90, 51, 69, 82, 53, 84, 54, 89, 55,
-                                   85, 73, 57, 79, 48, 80, 221, 187, 186, 8, 13};
+constexpr int lowerNoteKeys[20] = {16, 226, 81, 87,  83, 88,  67, 70,  86,  71,
+                                   66, 72,  78, 188, 75, 190, 76, 191, 223, 192};
+constexpr int upperNoteKeys[22] = {65, 50, 90, 51, 69, 82, 53,  84,  54,  89, 55,
+                                   85, 73, 57, 79, 48, 80, 221, 187, 186, 8,  13};
 
-bool isModifier(int code) { return (code >= 16 && code <= 18) || (code >= 160 && code <= 165); }
+bool isModifier(int code) {
+    return (code >= 16 && code <= 18) || (code >= 160 && code <= 165);
+}
 } // namespace
 
 void updateMouse(MouseState& m) {
@@ -48,9 +50,11 @@ void updateKeyboard(KeyboardState& k) {
 }
 
 void resetKeyboard(KeyboardState& k) {
-    for (int& frames : keyFrames) frames = 0;
+    for (int& frames : keyFrames)
+        frames = 0;
     readKeyboardState(k.currentKeys);
-    for (int code = 0; code < 256; ++code) k.previousKeys[code] = k.currentKeys[code];
+    for (int code = 0; code < 256; ++code)
+        k.previousKeys[code] = k.currentKeys[code];
 }
 
 bool anyKeyHeld() {

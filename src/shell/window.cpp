@@ -31,12 +31,22 @@ void onMouseButton(int button, int state, int x, int y) {
     storePointer(x, y);
 }
 
-void onMouseMotion(int x, int y) { storePointer(x, y); }
+void onMouseMotion(int x, int y) {
+    storePointer(x, y);
+}
 
-void onKeyDown(unsigned char key, int, int) { keyPressed(virtualKeyOfCharacter(key)); }
-void onKeyUp(unsigned char key, int, int) { keyReleased(virtualKeyOfCharacter(key)); }
-void onSpecialDown(int key, int, int) { keyPressed(virtualKeyOfSpecial(key)); }
-void onSpecialUp(int key, int, int) { keyReleased(virtualKeyOfSpecial(key)); }
+void onKeyDown(unsigned char key, int, int) {
+    keyPressed(virtualKeyOfCharacter(key));
+}
+void onKeyUp(unsigned char key, int, int) {
+    keyReleased(virtualKeyOfCharacter(key));
+}
+void onSpecialDown(int key, int, int) {
+    keyPressed(virtualKeyOfSpecial(key));
+}
+void onSpecialUp(int key, int, int) {
+    keyReleased(virtualKeyOfSpecial(key));
+}
 
 void createWindow(App& a, int width, int height, const std::string& title) {
     static char programName[] = "myprogram";

@@ -12,14 +12,22 @@ template <typename T> std::string formatted(const char* format, T value) {
 }
 } // namespace
 
-std::string intToText(int value) { return formatted("%d", value); }
-std::string floatToText(float value) { return formatted("%f", static_cast<double>(value)); }
-std::string floatToTextFixed2(float value) { return formatted("%.2f", static_cast<double>(value)); }
+std::string intToText(int value) {
+    return formatted("%d", value);
+}
+std::string floatToText(float value) {
+    return formatted("%f", static_cast<double>(value));
+}
+std::string floatToTextFixed2(float value) {
+    return formatted("%.2f", static_cast<double>(value));
+}
 
 void makeUpperCase(std::string& text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 void makeLowerCase(std::string& text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }

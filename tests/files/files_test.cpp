@@ -30,11 +30,14 @@ TEST(FileExtension, Table) {
         const char* path;
         const char* extension;
     } cases[] = {
-        {"a.b.c", "c"},        {"picture.BMP", "BMP"}, {".bmp", ""},   {"name.", ""},
-        {"a", ""},             {"", ""},               {"x.y", "y"},   {"dir.old/file", "old/file"},
-        {"noextension", ""},   {"..", ""},
+        {"a.b.c", "c"},      {"picture.BMP", "BMP"},
+        {".bmp", ""},        {"name.", ""},
+        {"a", ""},           {"", ""},
+        {"x.y", "y"},        {"dir.old/file", "old/file"},
+        {"noextension", ""}, {"..", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(fileExtension(c.path), c.extension) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(fileExtension(c.path), c.extension) << c.path;
 }
 
 TEST(TextToInt, BehavesAsAtoi) {

@@ -16,7 +16,9 @@ constexpr int64_t ticksPerMs = 1000000;
 
 // Death tests run in a fresh process of their own: a forked copy of a process with a GL context
 // and an audio thread cannot be trusted to draw.
-void runDeathTestsInFreshProcesses() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+void runDeathTestsInFreshProcesses() {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+}
 
 class Frames : public ScratchDir {
   protected:
@@ -42,7 +44,8 @@ class Frames : public ScratchDir {
         onDisplay();
     }
     void frames(int count) {
-        for (int k = 0; k < count; ++k) frame();
+        for (int k = 0; k < count; ++k)
+            frame();
     }
     // Pointer at a point of the picture, y upwards.
     void pointAt(int x, int y) { onMouseMotion(x, 768 - y); }
@@ -152,7 +155,8 @@ TEST_F(Frames, DraggingWithTheButtonHeldUncoversEveryCellPassed) {
         pointAt(cellX(i), cellY(4));
         frame();
     }
-    for (int i = 0; i < game.columns; ++i) EXPECT_EQ(game.revealed[i][4], 1) << i;
+    for (int i = 0; i < game.columns; ++i)
+        EXPECT_EQ(game.revealed[i][4], 1) << i;
     EXPECT_EQ(game.revealed[0][3], 0);
 }
 
@@ -189,7 +193,8 @@ TEST_F(Frames, CountdownEndsTheGameAndUncoversTheBoard) {
     EXPECT_NEAR(before - game.timeLeft, 0.05f, 1e-5);
     frame(1000); // a stalled frame counts as a tenth of a second
     EXPECT_NEAR(before - game.timeLeft, 0.15f, 1e-5);
-    while (game.inGame && game.timeLeft > 0.1f) frame(100);
+    while (game.inGame && game.timeLeft > 0.1f)
+        frame(100);
     EXPECT_TRUE(game.inGame);
     frame(100);
     EXPECT_FALSE(game.inGame);
@@ -223,7 +228,8 @@ TEST_F(Frames, ValidateUncoversTheWholeBoard) {
     frame();
     EXPECT_FALSE(game.inGame);
     for (int i = 0; i < game.columns; ++i)
-        for (int j = 0; j < game.rows; ++j) EXPECT_EQ(game.revealed[i][j], 1);
+        for (int j = 0; j < game.rows; ++j)
+            EXPECT_EQ(game.revealed[i][j], 1);
 }
 
 TEST_F(Frames, LivesLeftFollowsTheSettingBetweenGamesOnly) {

@@ -15,7 +15,8 @@ class Rules : public ::testing::Test {
         game.rows = rows;
         newGame();
         for (auto& column : game.mined)
-            for (int& cell : column) cell = 0;
+            for (int& cell : column)
+                cell = 0;
         game.livesLeft = lives;
     }
 };
@@ -23,7 +24,8 @@ class Rules : public ::testing::Test {
 std::vector<int> drawsFromSeed(unsigned seed, int count) {
     std::srand(seed);
     std::vector<int> draws;
-    for (int k = 0; k < count; ++k) draws.push_back(std::rand());
+    for (int k = 0; k < count; ++k)
+        draws.push_back(std::rand());
     return draws;
 }
 } // namespace
@@ -35,13 +37,13 @@ TEST_F(Rules, CommandsChangeAndClampSettings) {
         int command;
         int expected;
     } cases[] = {
-        {&GameState::columns, 15, 1, 15}, {&GameState::columns, 3, 0, 3},
-        {&GameState::columns, 10, 1, 11}, {&GameState::columns, 10, 0, 9},
-        {&GameState::rows, 13, 3, 13},    {&GameState::rows, 3, 2, 3},
-        {&GameState::rows, 10, 3, 11},    {&GameState::lives, 5, 5, 5},
-        {&GameState::lives, 1, 4, 1},     {&GameState::lives, 3, 5, 4},
+        {&GameState::columns, 15, 1, 15},  {&GameState::columns, 3, 0, 3},
+        {&GameState::columns, 10, 1, 11},  {&GameState::columns, 10, 0, 9},
+        {&GameState::rows, 13, 3, 13},     {&GameState::rows, 3, 2, 3},
+        {&GameState::rows, 10, 3, 11},     {&GameState::lives, 5, 5, 5},
+        {&GameState::lives, 1, 4, 1},      {&GameState::lives, 3, 5, 4},
         {&GameState::columns, 40, 42, 15}, {&GameState::rows, -4, 42, 3},
-        {&GameState::lives, 0, 42, 1},    {&GameState::lives, 9, 42, 5},
+        {&GameState::lives, 0, 42, 1},     {&GameState::lives, 9, 42, 5},
     };
     for (const Case& c : cases) {
         game = GameState();
@@ -88,10 +90,12 @@ TEST_F(Rules, FirstDealFollowsTheGeneratorsDefaultSeed) {
     // Exactly nine draws per deal: the next deal takes the tenth to the eighteenth.
     std::vector<int> longer = drawsFromSeed(1, 18);
     std::srand(1);
-    for (int k = 0; k < 9; ++k) std::rand();
+    for (int k = 0; k < 9; ++k)
+        std::rand();
     runCommand(8);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(game.mined[i][j], longer[9 + i * 3 + j] % 5 == 0);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(game.mined[i][j], longer[9 + i * 3 + j] % 5 == 0);
 }
 
 TEST_F(Rules, NewGameResetsTheRunAndTheCurrentBoardOnly) {
@@ -115,7 +119,8 @@ TEST_F(Rules, NewGameResetsTheRunAndTheCurrentBoardOnly) {
 TEST_F(Rules, MinesAroundACell) {
     startEmptyGame(3, 3, 3);
     for (auto& column : game.mined)
-        for (int& cell : column) cell = 1;
+        for (int& cell : column)
+            cell = 1;
     EXPECT_EQ(countNeighbourMines(0, 0), 3);
     EXPECT_EQ(countNeighbourMines(1, 0), 5);
     EXPECT_EQ(countNeighbourMines(0, 1), 5);
@@ -190,5 +195,6 @@ TEST_F(Rules, CellsOutsideASmallerBoardKeepTheLastLargerGame) {
         }
     runCommand(8);
     for (int i = 0; i < 15; ++i)
-        for (int j = 0; j < 13; ++j) EXPECT_EQ(game.revealed[i][j], 0);
+        for (int j = 0; j < 13; ++j)
+            EXPECT_EQ(game.revealed[i][j], 0);
 }

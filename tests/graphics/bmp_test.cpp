@@ -18,11 +18,14 @@ struct BmpSpec {
 };
 
 void put32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        s[at + i] = static_cast<char>(v >> (8 * i));
 }
 
 // Pixel (x, row) of the image, row 0 at the top: distinct bytes so any skew or swap shows.
-unsigned char channel(int x, int row, int c) { return static_cast<unsigned char>(10 * x + 70 * row + c + 1); }
+unsigned char channel(int x, int row, int c) {
+    return static_cast<unsigned char>(10 * x + 70 * row + c + 1);
+}
 
 // A BMP file as a writer lays it out: blue, green, red (and a fourth byte), padded rows.
 std::string makeBmp(const BmpSpec& b) {
@@ -74,8 +77,8 @@ std::string errorAfterRead(const std::string& path) {
 
 TEST_F(BmpReader, ReadsEveryLayoutTopRowFirstWithoutSkew) {
     // Widths 1 to 4 cover every amount of row padding (1, 2, 3 and 0 bytes).
-    const BmpSpec specs[] = {{1, 3}, {2, 3}, {3, 2}, {4, 2}, {3, -2}, {5, 1},
-                             {3, 3, 32}, {2, -2, 32}, {3, 2, 24, 138}};
+    const BmpSpec specs[] = {{1, 3}, {2, 3},     {3, 2},      {4, 2},         {3, -2},
+                             {5, 1}, {3, 3, 32}, {2, -2, 32}, {3, 2, 24, 138}};
     for (const BmpSpec& spec : specs) {
         SCOPED_TRACE("width " + std::to_string(spec.width) + " height " +
                      std::to_string(spec.height) + " bits " + std::to_string(spec.bits));
@@ -128,7 +131,8 @@ TEST_F(BmpReader, RefusesBrokenFilesWithTheirMessages) {
     } cases[] = {
         {"zero width", patched(18, 0), "FOUTAGE DE GUEULE !!!!!", true},
         {"zero height", patched(22, 0), "FOUTAGE DE GUEULE !!!!!", true},
-        {"zero height in a short file", patched(22, 0).substr(0, 40), "FOUTAGE DE GUEULE !!!!!", true},
+        {"zero height in a short file", patched(22, 0).substr(0, 40), "FOUTAGE DE GUEULE !!!!!",
+         true},
         {"header cut short", valid.substr(0, 40), "Oups ! BMP != 54... I did it again!", true},
         {"only a few bytes", valid.substr(0, 10), "Oups ! BMP != 54... I did it again!", true},
         {"empty file", "", "Oups ! BMP != 54... I did it again!", true},
@@ -164,7 +168,8 @@ TEST_F(BmpReader, MissingFileLogsItsPath) {
 
 TEST(FlipRows, ReversesRowsAndKeepsOneRowImages) {
     auto* pixels = static_cast<unsigned char*>(std::malloc(6));
-    for (int i = 0; i < 6; ++i) pixels[i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 6; ++i)
+        pixels[i] = static_cast<unsigned char>(i);
     flipRows(pixels, 1, 2, 3);
     EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + 6),
               (std::vector<unsigned char>{3, 4, 5, 0, 1, 2}));

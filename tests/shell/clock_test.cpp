@@ -58,7 +58,8 @@ TEST_F(Clock, FramesPerSecondSampledOnceASecond) {
     EXPECT_FLOAT_EQ(frameClock.fps, 51.0f);
     EXPECT_EQ(frameClock.framesSinceSample, 0);
     EXPECT_EQ(frameClock.lastSampleMs, 1000);
-    for (t += 20; t < 2000; t += 20) frameAt(t);
+    for (t += 20; t < 2000; t += 20)
+        frameAt(t);
     frameAt(t);
     EXPECT_FLOAT_EQ(frameClock.fps, 50.0f);
 }

@@ -49,8 +49,10 @@ TEST_F(Input, PointerStartsAtTheOriginAndFlipsY) {
 TEST_F(Input, PointerFollowsTheLogicalPictureAfterAResize) {
     struct Case {
         int windowWidth, windowHeight, x, y, logicalX, logicalY;
-    } cases[] = {{1024, 768, 767, 767, 767, 1},  {2048, 1536, 1024, 768, 512, 384},
-                 {2048, 1536, 0, 0, 0, 768},     {512, 384, 511, 383, 1022, 2},
+    } cases[] = {{1024, 768, 767, 767, 767, 1},
+                 {2048, 1536, 1024, 768, 512, 384},
+                 {2048, 1536, 0, 0, 0, 768},
+                 {512, 384, 511, 383, 1022, 2},
                  {1024, 384, 100, 192, 100, 384}};
     for (const Case& c : cases) {
         onReshape(c.windowWidth, c.windowHeight);
@@ -135,7 +137,7 @@ TEST_F(Input, NoKeyOutlivesItsReleaseWhateverTheModifiersDid) {
     struct Case {
         unsigned char down, up;
         int code;
-    } cases[] = {{'a', 'A', 65}, {'A', 'a', 65}, {'1', '!', 49}, {'!', '1', 49},
+    } cases[] = {{'a', 'A', 65},  {'A', 'a', 65},  {'1', '!', 49}, {'!', '1', 49},
                  {'/', '?', 191}, {'[', '{', 219}, {'0', ')', 48}, {1, 'a', 65}};
     for (const Case& c : cases) {
         onKeyDown(c.down, 0, 0);
@@ -171,12 +173,17 @@ TEST_F(Input, ModifiersSetTheirSideAndGenericCodes) {
 TEST(KeyCodes, CharactersAndSpecialKeys) {
     struct Case {
         int code, expected;
-    } characters[] = {{27, 27}, {'a', 65}, {'Z', 90}, {'5', 53}, {'\r', 13}, {8, 8},
-                      {',', 188}, {'.', 190}, {'=', 187}, {';', 186}, {'@', 50}, {0xE9, 0}};
-    for (const Case& c : characters) EXPECT_EQ(virtualKeyOfCharacter(c.code), c.expected) << c.code;
-    Case specials[] = {{GLUT_KEY_F1, 112}, {GLUT_KEY_LEFT, 37}, {GLUT_KEY_ALT_R, 165},
-                       {GLUT_KEY_CTRL_L, 162}, {9999, 0}};
-    for (const Case& c : specials) EXPECT_EQ(virtualKeyOfSpecial(c.code), c.expected) << c.code;
+    } characters[] = {{27, 27},   {'a', 65},  {'Z', 90},  {'5', 53},  {'\r', 13}, {8, 8},
+                      {',', 188}, {'.', 190}, {'=', 187}, {';', 186}, {'@', 50},  {0xE9, 0}};
+    for (const Case& c : characters)
+        EXPECT_EQ(virtualKeyOfCharacter(c.code), c.expected) << c.code;
+    Case specials[] = {{GLUT_KEY_F1, 112},
+                       {GLUT_KEY_LEFT, 37},
+                       {GLUT_KEY_ALT_R, 165},
+                       {GLUT_KEY_CTRL_L, 162},
+                       {9999, 0}};
+    for (const Case& c : specials)
+        EXPECT_EQ(virtualKeyOfSpecial(c.code), c.expected) << c.code;
 }
 
 TEST_F(Input, FirstKeyPressedAndAnyKeyHeld) {
@@ -197,7 +204,8 @@ TEST_F(Input, FirstKeyPressedAndAnyKeyHeld) {
 TEST(KeyToSemitone, PianoRows) {
     struct Case {
         int code, note;
-    } cases[] = {{16, 0},  {226, 1}, {192, 19}, {188, 13},        {65, 13}, {13, 34},
-                 {8, 33},  {27, -1}, {68, -1},  {65536 + 65, 13}, {50, 14}, {186, 32}};
-    for (const Case& c : cases) EXPECT_EQ(keyToSemitone(c.code), c.note) << c.code;
+    } cases[] = {{16, 0}, {226, 1}, {192, 19}, {188, 13},        {65, 13}, {13, 34},
+                 {8, 33}, {27, -1}, {68, -1},  {65536 + 65, 13}, {50, 14}, {186, 32}};
+    for (const Case& c : cases)
+        EXPECT_EQ(keyToSemitone(c.code), c.note) << c.code;
 }

@@ -1,8 +1,8 @@
 #include "e2e.h"
 #include "support.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,7 +26,8 @@ Window searchTree(Display* display, Window parent, const std::string& title) {
     unsigned count = 0;
     if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
     Window found = 0;
-    for (unsigned k = 0; k < count && !found; ++k) found = searchTree(display, children[k], title);
+    for (unsigned k = 0; k < count && !found; ++k)
+        found = searchTree(display, children[k], title);
     if (children) XFree(children);
     return found;
 }
@@ -98,24 +99,36 @@ Window findWindow(const std::string& title, double seconds) {
     return 0;
 }
 
-GameWindow startGame(const std::string& folder) {
+pid_t launchGame(const std::string& folder) {
     testDisplay(); // the game starts on the test's own server
-    GameWindow game;
-    game.pid = fork();
-    if (game.pid == 0) {
+    pid_t pid = fork();
+    if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
         execl(TAUPIER_BINARY, TAUPIER_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
+    return pid;
+}
+
+GameWindow startGame(const std::string& folder) {
+    GameWindow game;
+    game.pid = launchGame(folder);
     game.window = findWindow("02-Taupier", 20);
     if (!game.window) return game;
+    // Wholly on screen, so that the whole picture can be read back.
+    xdotool("windowmove --sync " + std::to_string(game.window) + " 0 0");
     XWindowAttributes attributes;
     XGetWindowAttributes(testDisplay(), game.window, &attributes);
     game.width = attributes.width;
     game.height = attributes.height;
-    // Whatever the picture, the bottom-left pixel is drawn once the first frame is on screen;
-    // before that the window is blank. Give start-up (fonts, textures) time under load.
-    pause(0.5);
+    // The sky in the top-left corner is drawn by every frame; until the first one the window
+    // is black. Start-up may be slow under the sanitizers.
+    double end = now() + 30;
+    while (now() < end) {
+        Rgb p = pixelAt(game, 20, 740);
+        if (p.r + p.g + p.b > 60) break;
+        pause(0.05);
+    }
     return game;
 }
 
@@ -136,10 +149,33 @@ bool xdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+namespace {
+// Window pixel of a point of the logical picture, which is stretched over the whole window
+// with y upwards; X counts rows from the top.
+int windowX(const GameWindow& game, double x) {
+    return static_cast<int>(x * game.width / 1024);
+}
+int windowY(const GameWindow& game, double y) {
+    return static_cast<int>((768 - y) * game.height / 768);
+}
+} // namespace
+
 void pointAt(const GameWindow& game, int x, int y) {
-    // The window shows the logical picture with y upwards; X counts rows from the top.
-    xdotool("mousemove --window " + std::to_string(game.window) + " " + std::to_string(x) + " " +
-            std::to_string(game.height - y));
+    xdotool("mousemove --window " + std::to_string(game.window) + " " +
+            std::to_string(windowX(game, x + 0.5)) + " " + std::to_string(windowY(game, y + 0.5)));
+}
+
+void resizeWindow(GameWindow& game, int width, int height) {
+    xdotool("windowsize --sync " + std::to_string(game.window) + " " + std::to_string(width) + " " +
+            std::to_string(height));
+    game.width = width;
+    game.height = height;
+    pause(0.3);
+}
+
+void clickBriefly(int button, double seconds) {
+    xdotool("mousedown " + std::to_string(button) + " sleep " + std::to_string(seconds) +
+            " mouseup " + std::to_string(button));
 }
 
 void holdButton(int button, double seconds) {
@@ -154,8 +190,8 @@ void pressKey(const GameWindow& game, const std::string& key) {
 }
 
 Rgb pixelAt(const GameWindow& game, int x, int y) {
-    XImage* image =
-        XGetImage(testDisplay(), game.window, x, game.height - 1 - y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(testDisplay(), game.window, windowX(game, x + 0.5),
+                              windowY(game, y + 0.5), 1, 1, AllPlanes, ZPixmap);
     if (!image) return {-1, -1, -1};
     unsigned long p = XGetPixel(image, 0, 0);
     XDestroyImage(image);
@@ -189,7 +225,8 @@ void requestClose(const GameWindow& game) {
 }
 
 void pause(double seconds) {
-    timespec t{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
+    timespec t{static_cast<time_t>(seconds),
+               static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
     nanosleep(&t, nullptr);
 }
 
@@ -200,4 +237,24 @@ std::string folderWithImages() {
     return folder;
 }
 
-std::string emptyFolder() { return makeFolder(); }
+std::string emptyFolder() {
+    return makeFolder();
+}
+
+bool saveScreenshot(const GameWindow& game, const std::string& path) {
+    XImage* image = XGetImage(testDisplay(), game.window, 0, 0, static_cast<unsigned>(game.width),
+                              static_cast<unsigned>(game.height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    std::string ppm =
+        "P6\n" + std::to_string(game.width) + " " + std::to_string(game.height) + "\n255\n";
+    for (int y = 0; y < game.height; ++y)
+        for (int x = 0; x < game.width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            ppm += static_cast<char>((p >> 16) & 0xff);
+            ppm += static_cast<char>((p >> 8) & 0xff);
+            ppm += static_cast<char>(p & 0xff);
+        }
+    XDestroyImage(image);
+    writeFileBytes(path, ppm);
+    return true;
+}

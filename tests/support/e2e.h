@@ -18,6 +18,8 @@ struct GameWindow {
     int width = 0, height = 0;
 };
 
+// Starts the game binary in the given folder; its process id.
+pid_t launchGame(const std::string& folder);
 // Starts the game binary in the given folder and waits until its window has drawn a frame.
 GameWindow startGame(const std::string& folder);
 // The top-level window with exactly this title, waiting up to the given seconds; 0 when none.
@@ -30,14 +32,20 @@ int waitForExit(pid_t pid, double seconds);
 bool xdotool(const std::string& arguments);
 // Moves the pointer to a point of the logical picture (y upwards from the window's bottom).
 void pointAt(const GameWindow& game, int x, int y);
+// Resizes the window; points keep addressing the logical picture stretched over it.
+void resizeWindow(GameWindow& game, int width, int height);
+// Presses and releases a mouse button in one xdotool run, the given seconds apart.
+void clickBriefly(int button, double seconds);
 // Presses a mouse button (1 left, 3 right), holds it for the given seconds, releases it.
 void holdButton(int button, double seconds);
 // Gives the window the keyboard focus and types a key through the X test extension.
 void pressKey(const GameWindow& game, const std::string& key);
-// Colour of the pixel at a point of the logical picture.
+// Colour of the window pixel showing a point of the logical picture.
 Rgb pixelAt(const GameWindow& game, int x, int y);
 // Waits up to the given seconds for the pixel to match the colour within the tolerance.
 bool waitForPixel(const GameWindow& game, int x, int y, Rgb colour, int tolerance, double seconds);
+// Writes the window's picture to the path as a binary PPM image.
+bool saveScreenshot(const GameWindow& game, const std::string& path);
 // Asks the window to close, as a window manager's close button does.
 void requestClose(const GameWindow& game);
 // Sleeps for the given seconds.

@@ -1,4 +1,4 @@
-// Shared test helpers: a scratch working folder per test, file access, and a GL window.
+// Shared test helpers: a scratch working folder per test, file access, source paths.
 #pragma once
 #include <gtest/gtest.h>
 

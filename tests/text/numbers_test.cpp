@@ -18,10 +18,10 @@ TEST(FloatToText, SixAndTwoDecimals) {
         const char* six;
         const char* two;
     } cases[] = {
-        {1.5f, "1.500000", "1.50"},       {-0.25f, "-0.250000", "-0.25"},
-        {2.0f, "2.000000", "2.00"},       {3.14159f, "3.141590", "3.14"},
-        {0.005f, "0.005000", "0.00"},     {-0.001f, "-0.001000", "-0.00"},
-        {INFINITY, "inf", "inf"},         {-INFINITY, "-inf", "-inf"},
+        {1.5f, "1.500000", "1.50"},   {-0.25f, "-0.250000", "-0.25"},
+        {2.0f, "2.000000", "2.00"},   {3.14159f, "3.141590", "3.14"},
+        {0.005f, "0.005000", "0.00"}, {-0.001f, "-0.001000", "-0.00"},
+        {INFINITY, "inf", "inf"},     {-INFINITY, "-inf", "-inf"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(floatToText(c.value), c.six) << c.value;
@@ -44,9 +44,11 @@ TEST(CaseConversion, OnlyAsciiLettersChange) {
     std::string lower = "BMP";
     makeLowerCase(lower);
     EXPECT_EQ(lower, "bmp");
-    std::string ecole = "\xC9" "COLE";
+    std::string ecole = "\xC9"
+                        "COLE";
     makeLowerCase(ecole);
-    EXPECT_EQ(ecole, "\xC9" "cole");
+    EXPECT_EQ(ecole, "\xC9"
+                     "cole");
     std::string mixed = "a\xE9z-Q1";
     makeUpperCase(mixed);
     EXPECT_EQ(mixed, "A\xE9Z-Q1");
