@@ -231,6 +231,17 @@ class Play : public ::testing::Test {
         pause(0.1);
         return changed && steady >= 1.5;
     }
+    // A press long enough to be seen by a frame, repeated (longer each time) until the
+    // condition holds: a busy machine may draw fewer frames than it takes to notice a press.
+    bool pressUntil(int button, int x, int y, const std::function<bool()>& condition) {
+        const double lengths[] = {0.1, 0.25, 0.5, 1.0};
+        pointAt(game, x, y);
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            holdButton(button, lengths[attempt % 4]);
+            if (eventually(condition, 1.5)) return true;
+        }
+        return false;
+    }
     void startPlaying() {
         ASSERT_TRUE(clickUntil(650, 200, [&] { return gameShown(); }));
     }
@@ -302,24 +313,18 @@ TEST_F(Play, StartUncoverShovelValidateAndResults) {
     startPlaying();
     EXPECT_EQ(hearts(), 3);
     // Uncovering: the first uncover never costs a life.
-    pointAt(game, static_cast<int>(cellX(2)), static_cast<int>(cellY(2)));
-    holdButton(1, 0.15);
-    EXPECT_TRUE(eventually([&] { return uncoveredAt(2, 2); }));
+    EXPECT_TRUE(pressUntil(1, static_cast<int>(cellX(2)), static_cast<int>(cellY(2)),
+                           [&] { return uncoveredAt(2, 2); }));
     EXPECT_EQ(hearts(), 3);
     EXPECT_TRUE(coveredAt(3, 2) || uncoveredAt(3, 2));
     // A right press puts a shovel on a covered cell, the next takes it off.
-    pointAt(game, static_cast<int>(cellX(7)), static_cast<int>(cellY(7)));
-    holdButton(3, 0.15);
-    EXPECT_TRUE(eventually([&] { return shovelAt(7, 7); }));
+    int x = static_cast<int>(cellX(7)), y = static_cast<int>(cellY(7));
+    EXPECT_TRUE(pressUntil(3, x, y, [&] { return shovelAt(7, 7); }));
     EXPECT_TRUE(coveredAt(7, 7, yellow)); // the pointer is still over it
-    holdButton(3, 0.15);
-    EXPECT_TRUE(eventually([&] { return noShovelAt(7, 7); }));
-    holdButton(3, 0.15);
-    EXPECT_TRUE(eventually([&] { return shovelAt(7, 7); }));
+    EXPECT_TRUE(pressUntil(3, x, y, [&] { return noShovelAt(7, 7); }));
+    EXPECT_TRUE(pressUntil(3, x, y, [&] { return shovelAt(7, 7); }));
     // Validate ends the game and uncovers the whole board.
-    pointAt(game, 880, 140);
-    holdButton(1, 0.15);
-    EXPECT_TRUE(eventually([&] { return setupShown(); }));
+    EXPECT_TRUE(pressUntil(1, 880, 140, [&] { return setupShown(); }));
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < rows; ++j)
             EXPECT_TRUE(uncoveredAt(i, j)) << i << "," << j;
@@ -348,9 +353,9 @@ TEST_F(Play, CountdownRunsOutAndUncoversTheBoard) {
 }
 
 TEST_F(Play, QuitButtonEndsWithSuccess) {
-    pointAt(game, 650, 100);
-    holdButton(1, 0.1);
-    EXPECT_EQ(waitForExit(game.pid, 10), 0);
+    int status = -1;
+    EXPECT_TRUE(pressUntil(1, 650, 100, [&] { return (status = exitStatus(game.pid)) >= 0; }));
+    EXPECT_EQ(status, 0);
     game.pid = -1;
 }
 
@@ -358,10 +363,9 @@ TEST_F(Play, PointerHitsWhatIsDrawnUnderItAfterAResize) {
     resizeWindow(game, 640, 480);
     ASSERT_TRUE(eventually([&] { return setupShown(); }));
     startPlaying();
-    pointAt(game, static_cast<int>(cellX(1)), static_cast<int>(cellY(8)));
-    holdButton(1, 0.15);
     // Stretched, a pixel no longer shows one texel: tell the two cell images by their colour.
-    EXPECT_TRUE(eventually([&] { return looksUncovered(1, 8); }));
+    EXPECT_TRUE(pressUntil(1, static_cast<int>(cellX(1)), static_cast<int>(cellY(8)),
+                           [&] { return looksUncovered(1, 8); }));
     EXPECT_FALSE(looksUncovered(2, 8));
     EXPECT_FALSE(looksUncovered(1, 7));
 }

@@ -28,6 +28,8 @@ Window findWindow(const std::string& title, double seconds);
 std::string windowTitle(Window window);
 // Waits for the process to end: its exit status, or -1 (and kills it) after the timeout.
 int waitForExit(pid_t pid, double seconds);
+// The exit status of a process that has ended, reaping it; -1 while it runs.
+int exitStatus(pid_t pid);
 // Runs xdotool with the arguments; false when it failed.
 bool xdotool(const std::string& arguments);
 // Moves the pointer to a point of the logical picture (y upwards from the window's bottom).
