@@ -4,13 +4,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -48,25 +49,43 @@ void stopServer() {
 }
 
 // Each test plays on an X server of its own, so tests running side by side never share the
-// pointer, the focus or the screen.
+// pointer, the focus or the screen. Servers started side by side would race for the same
+// display number, so one test at a time picks a free number and waits for its server.
 void startPrivateServer() {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    int lock = open("/tmp/taupier-xvfb-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lock >= 0) flock(lock, LOCK_EX);
+    int display = 100;
+    auto taken = [](int n) {
+        return access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0 ||
+               access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0;
+    };
+    while (taken(display))
+        ++display;
+    std::string name = ":" + std::to_string(display);
     serverPid = fork();
     if (serverPid == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(fds[1]);
-    char number[16] = {};
-    ssize_t n = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (n <= 0) throw std::runtime_error("Xvfb did not start");
     std::atexit(stopServer);
-    setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+    bool up = false;
+    for (int k = 0; k < 400 && !up && waitpid(serverPid, nullptr, WNOHANG) == 0; ++k) {
+        up = access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0;
+        if (!up) pause(0.025);
+    }
+    if (lock >= 0) close(lock);
+    if (!up) throw std::runtime_error("Xvfb did not start on " + name);
+    setenv("DISPLAY", name.c_str(), 1);
+}
+
+// A window that is not yet mapped cannot be read: that is an answer to wait on, not a reason
+// to end the test process, as Xlib's default handler would.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
 }
 } // namespace
 
@@ -74,7 +93,13 @@ namespace {
 Display* testDisplay() {
     static Display* display = [] {
         startPrivateServer();
-        return XOpenDisplay(nullptr);
+        XSetErrorHandler(ignoreXError);
+        Display* opened = nullptr;
+        for (int k = 0; k < 100 && !opened; ++k) {
+            opened = XOpenDisplay(nullptr);
+            if (!opened) pause(0.05);
+        }
+        return opened;
     }();
     if (!display) throw std::runtime_error("cannot open the test's X server");
     return display;
