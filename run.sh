@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 installMissing "${buildPackages[@]}"
-buildInto build
+buildInto build -DTAUPIER_BUILD_TESTS=OFF
 exec ./build/taupier

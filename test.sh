@@ -6,8 +6,8 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool
 
-buildInto build
-buildInto build-sanitize -DTAUPIER_SANITIZE=ON
+buildInto build -DTAUPIER_BUILD_TESTS=ON
+buildInto build-sanitize -DTAUPIER_BUILD_TESTS=ON -DTAUPIER_SANITIZE=ON
 
 if [ -z "${DISPLAY:-}" ]; then
     for display in $(seq 90 130); do

@@ -152,7 +152,7 @@ GameWindow startGame(const std::string& folder) {
     while (now() < end) {
         Rgb p = pixelAt(game, 20, 740);
         if (p.r + p.g + p.b > 60) break;
-        pause(0.05);
+        pause(0.005);
     }
     return game;
 }
