@@ -205,7 +205,7 @@ class Play : public ::testing::Test {
         }
         return false;
     }
-    // Waits until a region stops changing for a second: the setting has reached its clamp.
+    // Waits until a region stops changing for three seconds: the setting has reached its clamp.
     bool heldUntilSteady(int x, int y, int probeX, int probeY) {
         auto snapshot = [&] {
             std::vector<int> v;
@@ -220,7 +220,7 @@ class Play : public ::testing::Test {
         std::vector<int> last = snapshot();
         double steady = 0;
         bool changed = false;
-        for (double waited = 0; waited < 60 && steady < 1.5; waited += 0.1) {
+        for (double waited = 0; waited < 60 && steady < 3; waited += 0.1) {
             pause(0.1);
             std::vector<int> now = snapshot();
             changed = changed || now != last;
@@ -229,7 +229,7 @@ class Play : public ::testing::Test {
         }
         xdotool("mouseup 1");
         pause(0.1);
-        return changed && steady >= 1.5;
+        return changed && steady >= 3;
     }
     // A press long enough to be seen by a frame, repeated (longer each time) until the
     // condition holds: a busy machine may draw fewer frames than it takes to notice a press.

@@ -9,7 +9,8 @@
 #include <stdexcept>
 
 namespace {
-const char* const sansPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+// The game's own sans font, Liberation Sans Regular.
+const std::string sansPath = sourcePath("Images/arial.ttf");
 
 class FontTest : public ScratchDir {
   protected:
