@@ -17,7 +17,8 @@ if [ -z "${DISPLAY:-}" ]; then
     xvfbPid=$!
     trap 'kill $xvfbPid 2>/dev/null || true' EXIT
     export DISPLAY=":$display"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+    for _ in $(seq 300); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+    [ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 fi
 
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
