@@ -1,4 +1,5 @@
 #include "glwindow.h"
+#include "support.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -16,6 +17,7 @@ void openTestWindow() {
         static char programName[] = "glwindow";
         char* argv[] = {programName, nullptr};
         int argc = 1;
+        waitForDisplay();
         glutInit(&argc, argv);
         glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
         glutInitWindowSize(windowWidth, windowHeight);
