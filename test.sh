@@ -13,7 +13,7 @@ if [ -z "${DISPLAY:-}" ]; then
     for display in $(seq 90 130); do
         [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
     done
-    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfbPid=$!
     trap 'kill $xvfbPid 2>/dev/null || true' EXIT
     export DISPLAY=":$display"

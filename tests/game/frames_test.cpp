@@ -26,7 +26,6 @@ class Frames : public ScratchDir {
         runDeathTestsInFreshProcesses();
         ScratchDir::SetUp();
         ASSERT_EQ(symlink(sourcePath("Images").c_str(), "Images"), 0);
-        ASSERT_TRUE(waitForDisplay());
         createWindow(app, 1024, 768, "02-Taupier frames");
         onReshape(1024, 768);
         loadAssets();
@@ -285,7 +284,6 @@ TEST(BrokenAssets, FontThatIsNoFontStopsWithItsMessage) {
                 (std::string("Images/") + name).c_str());
     writeFileBytes("Images/arial.ttf", "not a font at all");
     runDeathTestsInFreshProcesses();
-    ASSERT_TRUE(waitForDisplay());
     createWindow(app, 1024, 768, "02-Taupier broken font");
     EXPECT_EXIT(loadAssets(), ::testing::ExitedWithCode(1), "FT_New_Face failed");
     EXPECT_EQ(readFileBytes("ERROR.txt"),

@@ -68,7 +68,7 @@ void startPrivateServer() {
         dup2(quiet, 1);
         dup2(quiet, 2);
         execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     std::atexit(stopServer);

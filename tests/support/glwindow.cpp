@@ -1,5 +1,4 @@
 #include "glwindow.h"
-#include "support.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -17,7 +16,6 @@ void openTestWindow() {
         static char programName[] = "glwindow";
         char* argv[] = {programName, nullptr};
         int argc = 1;
-        waitForDisplay();
         glutInit(&argc, argv);
         glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
         glutInitWindowSize(windowWidth, windowHeight);

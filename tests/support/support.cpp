@@ -1,6 +1,5 @@
 #include "support.h"
 
-#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <climits>
@@ -41,15 +40,4 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
 std::string sourcePath(const std::string& relative) {
     const char* root = std::getenv("TAUPIER_SOURCE_DIR");
     return std::string(root ? root : ".") + "/" + relative;
-}
-
-bool waitForDisplay() {
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            XCloseDisplay(display);
-            return true;
-        }
-        usleep(50000);
-    }
-    return false;
 }

@@ -19,8 +19,5 @@ class ScratchDir : public ::testing::Test {
 std::string readFileBytes(const std::string& path);
 // Writes the bytes to the path, replacing the file.
 void writeFileBytes(const std::string& path, const std::string& bytes);
-// Waits up to ten seconds for the X display to accept a connection; false when it never does.
-// A shared server under load may turn a client away for a moment, and GLUT gives up at once.
-bool waitForDisplay();
 // Path of a file inside the source tree (TAUPIER_SOURCE_DIR set by CTest).
 std::string sourcePath(const std::string& relative);
