@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace {
-struct BmpSpec {
+struct BmpLayout {
     int width;
     int height; // negative: rows stored top-down
     int bits = 24;
@@ -28,7 +28,7 @@ unsigned char channel(int x, int row, int c) {
 }
 
 // A BMP file as a writer lays it out: blue, green, red (and a fourth byte), padded rows.
-std::string makeBmp(const BmpSpec& b) {
+std::string makeBmp(const BmpLayout& b) {
     std::string s(b.offset, '\0');
     s[0] = 'B';
     s[1] = 'M';
@@ -77,17 +77,17 @@ std::string errorAfterRead(const std::string& path) {
 
 TEST_F(BmpReader, ReadsEveryLayoutTopRowFirstWithoutSkew) {
     // Widths 1 to 4 cover every amount of row padding (1, 2, 3 and 0 bytes).
-    const BmpSpec specs[] = {{1, 3}, {2, 3},     {3, 2},      {4, 2},         {3, -2},
-                             {5, 1}, {3, 3, 32}, {2, -2, 32}, {3, 2, 24, 138}};
-    for (const BmpSpec& spec : specs) {
-        SCOPED_TRACE("width " + std::to_string(spec.width) + " height " +
-                     std::to_string(spec.height) + " bits " + std::to_string(spec.bits));
-        writeFileBytes("image.bmp", makeBmp(spec));
+    const BmpLayout layouts[] = {{1, 3}, {2, 3},     {3, 2},      {4, 2},         {3, -2},
+                                 {5, 1}, {3, 3, 32}, {2, -2, 32}, {3, 2, 24, 138}};
+    for (const BmpLayout& layout : layouts) {
+        SCOPED_TRACE("width " + std::to_string(layout.width) + " height " +
+                     std::to_string(layout.height) + " bits " + std::to_string(layout.bits));
+        writeFileBytes("image.bmp", makeBmp(layout));
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         readBmp("image.bmp", pixels, w, h, 3);
-        EXPECT_EQ(w, spec.width);
-        EXPECT_EQ(h, std::abs(spec.height));
+        EXPECT_EQ(w, layout.width);
+        EXPECT_EQ(h, std::abs(layout.height));
         expectPixels(pixels, w, h);
         int sw = 0, sh = 0;
         readBmpSize("image.bmp", sw, sh);
