@@ -10,22 +10,23 @@ void drawStrip(float x, float y, float scaleX, float scaleY) {
     drawSpriteStretched(textureSlots[11], x, y, scaleX, scaleY);
 }
 
+// One mouse button's line of the legend: a violet strip, the text in white, the image it puts.
+void drawLegend(float y, const std::string& text, int slot) {
+    glColor3f(0.6f, 0.4f, 1);
+    drawStrip(740, y, 0.37f, 0.35f);
+    glColor3f(1, 1, 1);
+    printText(labelFont, 750, y + 10, text, 1);
+    drawSprite(textureSlots[slot], 975, y + 20, 0.34f);
+}
+
 void drawSettingLines() {
     drawStrip(550, 390, 0.47f, 0.35f);
     printText(labelFont, 560, 400, "Nombre de vies     = " + intToText(game.lives), 1);
     drawStrip(550, 290, 0.47f, 0.35f);
     printText(labelFont, 560, 300,
               "Temps = " + intToText(static_cast<int>(game.timeLimit)) + " secondes", 1);
-    glColor3f(0.6f, 0.4f, 1);
-    drawStrip(740, 140, 0.37f, 0.35f);
-    glColor3f(1, 1, 1);
-    printText(labelFont, 750, 150, "Bouton gauche = ", 1);
-    drawSprite(textureSlots[3], 975, 160, 0.34f);
-    glColor3f(0.6f, 0.4f, 1);
-    drawStrip(740, 90, 0.37f, 0.35f);
-    glColor3f(1, 1, 1);
-    printText(labelFont, 750, 100, "Bouton droit  = ", 1);
-    drawSprite(textureSlots[13], 975, 110, 0.34f);
+    drawLegend(140, "Bouton gauche = ", 3);
+    drawLegend(90, "Bouton droit  = ", 13);
     glColor3f(1, 1, 1);
 }
 

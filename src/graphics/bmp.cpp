@@ -33,6 +33,15 @@ BmpHeader readHeader(FILE* file) {
     return h;
 }
 
+// Opens a BMP file that must exist and reads its header; the stream is left after the header.
+FILE* openBmp(const std::string& path, BmpHeader& header) {
+    if (!fileExists(path)) fatalError(path);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) fatalError(path);
+    header = readHeader(file);
+    return file;
+}
+
 [[noreturn]] void refuse(const std::string& path, const std::string& reason) {
     fatalError(path + ": " + reason);
 }
@@ -56,11 +65,8 @@ void checkKind(const std::string& path, const BmpHeader& h) {
 } // namespace
 
 void readBmpSize(const std::string& path, int& width, int& height) {
-    if (!fileExists(path)) fatalError(path);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) fatalError(path);
-    BmpHeader h = readHeader(file);
-    std::fclose(file);
+    BmpHeader h;
+    std::fclose(openBmp(path, h));
     width = readInt32(h, 18);
     int64_t rows = rowCount(readInt32(h, 22));
     height = rows > INT32_MAX ? 0 : static_cast<int>(rows);
@@ -78,10 +84,8 @@ void flipRows(unsigned char*& pixels, int width, int height, int pixelSize) {
 
 void readBmp(const std::string& path, unsigned char*& pixels, int& width, int& height,
              int pixelSize) {
-    if (!fileExists(path)) fatalError(path);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) fatalError(path);
-    BmpHeader h = readHeader(file);
+    BmpHeader h;
+    FILE* file = openBmp(path, h);
     int32_t headerWidth = readInt32(h, 18);
     int64_t rows = rowCount(readInt32(h, 22));
     bool widthAndHeightRead = h.bytesRead >= 26;

@@ -33,7 +33,7 @@ void uploadPacked(const unsigned char* pixels, int width, int height, bool withA
     restoreUnpackDefaults();
 }
 
-enum class AlphaRule { blackKey, brightness };
+enum class AlphaRule { opaque, blackKey, brightness };
 
 unsigned char alphaOf(const unsigned char* rgb, AlphaRule rule) {
     if (rule == AlphaRule::blackKey) return rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0 ? 0 : 255;
@@ -41,11 +41,17 @@ unsigned char alphaOf(const unsigned char* rgb, AlphaRule rule) {
     return brightest > rgb[2] ? brightest : rgb[2];
 }
 
-void uploadBmpWithAlpha(const std::string& path, unsigned int& textureName, AlphaRule rule) {
-    if (!fileExists(path)) fatalError(path);
+// The three BMP uploads differ only in the alpha they give each pixel. The reader has
+// already probed the file and sized the image, so the size comes back with the name.
+unsigned int uploadBmp(const std::string& path, AlphaRule rule, int& width, int& height) {
     unsigned char* rgb = nullptr;
-    int width = 0, height = 0;
     readBmp(path, rgb, width, height, 3);
+    unsigned int name = newNearestTexture();
+    if (rule == AlphaRule::opaque) {
+        uploadPacked(rgb, width, height, false);
+        std::free(rgb);
+        return name;
+    }
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     unsigned char* rgba = static_cast<unsigned char*>(std::malloc(count * 4));
     if (!rgba) fatalError(path + ": out of memory for the texture");
@@ -57,10 +63,10 @@ void uploadBmpWithAlpha(const std::string& path, unsigned int& textureName, Alph
         out[2] = in[2];
         out[3] = alphaOf(in, rule);
     }
-    textureName = newNearestTexture();
     uploadPacked(rgba, width, height, true);
     std::free(rgb);
     std::free(rgba);
+    return name;
 }
 
 // Masks of SDL pixels whose bytes lie in memory as R, G, B (and A).
@@ -142,21 +148,18 @@ void loadDecodedImage(Texture& texture, const std::string& path, bool withAlpha)
 } // namespace
 
 void uploadBmpOpaque(const std::string& path, unsigned int& textureName) {
-    if (!fileExists(path)) fatalError(path);
-    unsigned char* rgb = nullptr;
     int width = 0, height = 0;
-    readBmp(path, rgb, width, height, 3);
-    textureName = newNearestTexture();
-    uploadPacked(rgb, width, height, false);
-    std::free(rgb);
+    textureName = uploadBmp(path, AlphaRule::opaque, width, height);
 }
 
 void uploadBmpBlackKey(const std::string& path, unsigned int& textureName) {
-    uploadBmpWithAlpha(path, textureName, AlphaRule::blackKey);
+    int width = 0, height = 0;
+    textureName = uploadBmp(path, AlphaRule::blackKey, width, height);
 }
 
 void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName) {
-    uploadBmpWithAlpha(path, textureName, AlphaRule::brightness);
+    int width = 0, height = 0;
+    textureName = uploadBmp(path, AlphaRule::brightness, width, height);
 }
 
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent) {
@@ -167,12 +170,7 @@ void loadTexture(Texture& texture, const std::string& path, bool blackIsTranspar
         loadDecodedImage(texture, path, extension == "png");
         return;
     }
-    unsigned int name = 0;
-    if (blackIsTransparent)
-        uploadBmpBlackKey(path, name);
-    else
-        uploadBmpOpaque(path, name);
-    texture.id = static_cast<int32_t>(name);
-    readBmpSize(path, texture.width, texture.height);
+    AlphaRule rule = blackIsTransparent ? AlphaRule::blackKey : AlphaRule::opaque;
+    texture.id = static_cast<int32_t>(uploadBmp(path, rule, texture.width, texture.height));
     texture.alphaTest = blackIsTransparent;
 }

@@ -26,6 +26,11 @@ int genericModifier(int virtualKey) {
     return 0;
 }
 
+// The left-hand code of a generic modifier; the right-hand one follows it.
+int leftCodeOf(int generic) {
+    return generic == shiftKey ? 160 : generic == controlKey ? 162 : 164;
+}
+
 bool isDown(int virtualKey) {
     return keyState[virtualKey] & 0x80;
 }
@@ -199,7 +204,7 @@ void keyReleased(int virtualKey) {
     release(virtualKey);
     int generic = genericModifier(virtualKey);
     if (!generic) return;
-    int left = generic == shiftKey ? 160 : generic == controlKey ? 162 : 164;
+    int left = leftCodeOf(generic);
     if (!isDown(left) && !isDown(left + 1)) release(generic);
 }
 
@@ -224,10 +229,8 @@ void readKeyboardState(unsigned char keys[256]) {
         bool held[256] = {};
         for (int code = 0; code < 256; ++code)
             if (keymap[code / 8] & (1 << (code % 8))) held[virtualKeyOfKeycode[code]] = true;
-        for (int generic : {shiftKey, controlKey, altKey}) {
-            int left = generic == shiftKey ? 160 : generic == controlKey ? 162 : 164;
-            held[generic] = held[left] || held[left + 1];
-        }
+        for (int generic : {shiftKey, controlKey, altKey})
+            held[generic] = held[leftCodeOf(generic)] || held[leftCodeOf(generic) + 1];
         // The server knows best which keys are down: a release lost while the window was
         // unfocused, or reported under another character, must not leave a key stuck.
         for (int k = 1; k < 256; ++k)
