@@ -1,0 +1,52 @@
+#!/bin/bash
+# The framework as another program uses it: installed with its development component into a
+# temporary prefix, then
+#   cmake      the consumer example configured with find_package, built, and run under Xvfb;
+#   pkgconfig  the same program built with pkg-config's flags alone, and run;
+#   headers    every installed header compiled on its own.
+# Usage: development.sh MODE BUILD_FOLDER SOURCE_FOLDER [COMPILER FLAGS...]
+source "$(dirname "$0")/common.sh"
+mode=$1 build=$2 source=$3
+shift 3
+flags=("$@") # the sanitizers of a sanitized build, which its archives need at link time
+
+prefix=$workDir/prefix
+installComponent "$build" development "" "$prefix"
+[ -z "$(find "$prefix" -name testhooks.h)" ] || fail "a test-only header is installed"
+
+# The examples' defaults name Images/..., so the programs run from the source folder.
+runConsumer() { # program
+    startXServer
+    (cd "$source" && escapeEndsProgram "Taupier framework" "$1")
+}
+
+export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name taupier.pc)")
+case $mode in
+cmake)
+    cmake -S "$source/examples/consumer" -B "$workDir/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||
+        fail "the consumer project does not configure"
+    cmake --build "$workDir/consumer" >/dev/null || fail "the consumer project does not build"
+    runConsumer "$workDir/consumer/hello"
+    ;;
+pkgconfig)
+    [ "$(pkg-config --modversion taupier)" = "$(sed -n 's/^Version: //p' "$PKG_CONFIG_PATH/taupier.pc")" ]
+    # shellcheck disable=SC2046 # pkg-config's output is a list of flags
+    c++ -std=c++17 "${flags[@]}" "$source/examples/consumer/hello.cpp" -o "$workDir/hello" \
+        $(pkg-config --cflags --libs taupier) || fail "hello.cpp does not build with pkg-config"
+    runConsumer "$workDir/hello"
+    ;;
+headers)
+    headers=$(find "$prefix/include/taupier" -name '*.h' | sort)
+    [ -n "$headers" ] || fail "no header installed"
+    for header in $headers; do
+        # shellcheck disable=SC2046
+        echo "#include \"$(basename "$header")\"" |
+            c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ - \
+                $(pkg-config --cflags taupier) ||
+            fail "${header#"$prefix"/} does not compile on its own"
+    done
+    ;;
+*) fail "unknown mode $mode" ;;
+esac
+echo "passed"
