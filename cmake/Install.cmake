@@ -15,12 +15,15 @@ set(TAUPIER_APPSTREAM_ID "org.example.taupier"
 # The game. The program reads Images from its working folder and writes ERROR.txt there, so the
 # binary stays out of the path and the launcher starts it in a folder of the player's own.
 
+# Debian puts the commands of games in games/ beside bin/ (on the PATH of every player); a prefix
+# whose games/ is not on the PATH can take bin instead.
+set(TAUPIER_COMMAND_DIR games CACHE STRING "Where the taupier command goes, under the prefix")
 set(taupierGameDir ${CMAKE_INSTALL_LIBEXECDIR}/taupier)
 set(taupierDataDir ${CMAKE_INSTALL_DATADIR}/taupier)
 # The launcher finds the binary and the pictures from its own place, so any prefix works.
-file(RELATIVE_PATH TAUPIER_LAUNCHER_TO_BINARY ${CMAKE_INSTALL_FULL_BINDIR}
+file(RELATIVE_PATH TAUPIER_LAUNCHER_TO_BINARY ${CMAKE_INSTALL_PREFIX}/${TAUPIER_COMMAND_DIR}
      ${CMAKE_INSTALL_PREFIX}/${taupierGameDir}/taupier)
-file(RELATIVE_PATH TAUPIER_LAUNCHER_TO_IMAGES ${CMAKE_INSTALL_FULL_BINDIR}
+file(RELATIVE_PATH TAUPIER_LAUNCHER_TO_IMAGES ${CMAKE_INSTALL_PREFIX}/${TAUPIER_COMMAND_DIR}
      ${CMAKE_INSTALL_PREFIX}/${taupierDataDir}/Images)
 set(packagingOut ${PROJECT_BINARY_DIR}/packaging)
 configure_file(packaging/taupier.in ${packagingOut}/taupier @ONLY)
@@ -44,7 +47,7 @@ add_custom_target(packagingfiles ALL
   DEPENDS ${packagingOut}/taupier.6.gz ${packagingOut}/changelog.gz)
 
 install(TARGETS taupier RUNTIME DESTINATION ${taupierGameDir} COMPONENT game)
-install(PROGRAMS ${packagingOut}/taupier DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+install(PROGRAMS ${packagingOut}/taupier DESTINATION ${TAUPIER_COMMAND_DIR} COMPONENT game)
 install(DIRECTORY Images/ DESTINATION ${taupierDataDir}/Images COMPONENT game)
 install(FILES packaging/taupier.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT game)
@@ -157,8 +160,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The launcher shows a fatal error as a desktop notification when notify-send is there.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libnotify-bin)
-set(CPACK_PACKAGE_DESCRIPTION
-  "Taupier is a single-player mine-clearing puzzle in a garden, in French. Set the board size, \
-the lives and the time limit, then dig up the cells and mark the suspected mines with shovels \
-before the time runs out.")
+# Lines under 80 columns for Debian's control file.
+set(CPACK_PACKAGE_DESCRIPTION "\
+Taupier is a single-player mine-clearing puzzle in a garden, in French.
+Set the board size, the lives and the time limit, then dig up the cells and
+mark the suspected mines with shovels before the time runs out.")
 include(CPack)
