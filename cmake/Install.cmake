@@ -13,11 +13,12 @@ set(TAUPIER_APPSTREAM_ID "org.example.taupier"
 
 # ---------------------------------------------------------------------------------------------
 # The game. The program reads Images from its working folder and writes ERROR.txt there, so the
-# binary stays out of the path and the launcher starts it in a folder of the player's own.
+# binary stays off the PATH and the launcher starts it in a folder of the player's own.
 
 # Debian puts the commands of games in games/ beside bin/ (on the PATH of every player); a prefix
 # whose games/ is not on the PATH can take bin instead.
-set(TAUPIER_COMMAND_DIR games CACHE STRING "Where the taupier command goes, under the prefix")
+set(TAUPIER_COMMAND_DIR games
+    CACHE STRING "Where the taupier command goes, relative to the prefix")
 set(taupierGameDir ${CMAKE_INSTALL_LIBEXECDIR}/taupier)
 set(taupierDataDir ${CMAKE_INSTALL_DATADIR}/taupier)
 # The launcher finds the binary and the pictures from its own place, so any prefix works.
@@ -51,8 +52,8 @@ install(PROGRAMS ${packagingOut}/taupier DESTINATION ${TAUPIER_COMMAND_DIR} COMP
 install(DIRECTORY Images/ DESTINATION ${taupierDataDir}/Images COMPONENT game)
 install(FILES packaging/taupier.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT game)
-install(FILES ${packagingOut}/${TAUPIER_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-        COMPONENT game)
+install(FILES ${packagingOut}/${TAUPIER_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 foreach(size 48 64 128 256)
   install(FILES packaging/icons/taupier-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

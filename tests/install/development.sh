@@ -6,7 +6,7 @@
 #   headers    every installed header compiled on its own.
 # Usage: development.sh MODE BUILD_FOLDER SOURCE_FOLDER [COMPILER FLAGS...]
 source "$(dirname "$0")/common.sh"
-mode=$1 build=$2 source=$3
+mode=$1 build=$2 source=$(cd "$3" && pwd)
 shift 3
 flags=("$@") # the sanitizers of a sanitized build, which its archives need at link time
 
@@ -28,6 +28,31 @@ cmake)
         fail "the consumer project does not configure"
     cmake --build "$workDir/consumer" >/dev/null || fail "the consumer project does not build"
     runConsumer "$workDir/consumer/hello"
+
+    # Taupier::framework alone brings every library; the version file accepts the installed
+    # version and refuses a later major one.
+    wholeProject() { # folder, version asked for
+        mkdir -p "$1"
+        cat >"$1/CMakeLists.txt" <<PROJECT
+cmake_minimum_required(VERSION 3.25)
+project(whole CXX)
+find_package(Taupier $2 REQUIRED)
+add_executable(hello "$source/examples/consumer/hello.cpp")
+target_link_libraries(hello PRIVATE Taupier::framework)
+PROJECT
+    }
+    version=$(pkg-config --modversion taupier)
+    wholeProject "$workDir/whole" "$version"
+    cmake -S "$workDir/whole" -B "$workDir/whole/build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null &&
+        cmake --build "$workDir/whole/build" >/dev/null || fail "Taupier::framework does not serve"
+    wholeProject "$workDir/later" "$((${version%%.*} + 1)).0"
+    if cmake -S "$workDir/later" -B "$workDir/later/build" -DCMAKE_PREFIX_PATH="$prefix" \
+        >"$workDir/later.log" 2>&1; then
+        fail "a later major version was accepted"
+    fi
+    grep -q "compatible with requested version" "$workDir/later.log" ||
+        fail "the later version was refused for another reason: $(cat "$workDir/later.log")"
     ;;
 pkgconfig)
     [ "$(pkg-config --modversion taupier)" = "$(sed -n 's/^Version: //p' "$PKG_CONFIG_PATH/taupier.pc")" ]
