@@ -20,7 +20,8 @@ runConsumer() { # program
     (cd "$source" && escapeEndsProgram "Taupier framework" "$1")
 }
 
-export PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name taupier.pc)")
+PKG_CONFIG_PATH=$(dirname "$(find "$prefix" -name taupier.pc)")
+export PKG_CONFIG_PATH
 case $mode in
 cmake)
     cmake -S "$source/examples/consumer" -B "$workDir/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -44,8 +45,9 @@ PROJECT
     version=$(pkg-config --modversion taupier)
     wholeProject "$workDir/whole" "$version"
     cmake -S "$workDir/whole" -B "$workDir/whole/build" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null &&
-        cmake --build "$workDir/whole/build" >/dev/null || fail "Taupier::framework does not serve"
+        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||
+        fail "a project on Taupier::framework does not configure"
+    cmake --build "$workDir/whole/build" >/dev/null || fail "hello does not build on Taupier::framework"
     wholeProject "$workDir/later" "$((${version%%.*} + 1)).0"
     if cmake -S "$workDir/later" -B "$workDir/later/build" -DCMAKE_PREFIX_PATH="$prefix" \
         >"$workDir/later.log" 2>&1; then

@@ -24,8 +24,9 @@ for library in libc6 libglut libsdl1.2 libsdl-image1.2 libfreetype6 libsndfile1;
     [[ $depends == *"$library"* ]] || fail "no dependency on $library"
 done
 copyright=$workDir/unpacked/usr/share/doc/taupier/copyright
-grep -q "Liberation" "$copyright" && grep -q "Dancing Script" "$copyright" ||
-    fail "the copyright file lacks the fonts' copyright"
+for font in "Liberation" "Dancing Script"; do
+    grep -q "$font" "$copyright" || fail "the copyright file lacks the copyright of $font"
+done
 
 lintian --tag-display-limit 0 "$deb" >"$workDir/lintian" 2>&1 || true
 cat "$workDir/lintian"
