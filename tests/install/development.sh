@@ -13,6 +13,9 @@ flags=("$@") # the sanitizers of a sanitized build, which its archives need at l
 prefix=$workDir/prefix
 installComponent "$build" development "" "$prefix"
 [ -z "$(find "$prefix" -name testhooks.h)" ] || fail "a test-only header is installed"
+if grep -rqE 'holdTickCounter|soundDeviceCounts' "$prefix/include"; then
+    fail "an installed header declares a test hook"
+fi
 
 # The examples' defaults name Images/..., so the programs run from the source folder.
 runConsumer() { # program
