@@ -47,14 +47,16 @@ escapeEndsProgram() { # title, program and arguments
     shift
     "$@" &
     pid=$!
-    window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n 1) ||
-        { kill $pid 2>/dev/null; fail "no window titled $title"; }
-    # A few frames drawn before the key, so the program is in its loop.
-    sleep 0.5
-    xdotool windowfocus --sync "$window" key Escape
-    for _ in $(seq 200); do
-        kill -0 $pid 2>/dev/null || break
-        sleep 0.05
+    window=$(timeout 30 xdotool search --sync --name "^$title\$" | head -n 1)
+    [ -n "$window" ] || { kill $pid 2>/dev/null; fail "no window titled $title"; }
+    # The window may not take the focus before it is mapped, and a busy machine may not get
+    # the program to its frame loop at once: Escape again until it ends, a second apart.
+    for _ in $(seq 20); do
+        xdotool windowfocus --sync "$window" key Escape >/dev/null 2>&1 || true
+        for _ in $(seq 20); do
+            kill -0 $pid 2>/dev/null || break 2
+            sleep 0.05
+        done
     done
     if kill -0 $pid 2>/dev/null; then
         kill $pid
