@@ -7,9 +7,6 @@
 int64_t tickCounter();
 // Ticks per second of the tick counter.
 int64_t tickFrequency();
-// Freezes the tick counter at the given value (for driving frames by hand); negative resumes real
-// time.
-void holdTickCounter(int64_t ticks);
 
 // Width of the primary screen in pixels; 0 when there is no display.
 int primaryScreenWidth();

@@ -4,6 +4,7 @@
 #include "platform.h"
 #include "sound.h"
 #include "support.h"
+#include "testhooks.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

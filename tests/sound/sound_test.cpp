@@ -1,4 +1,5 @@
 #include "sound.h"
+#include "testhooks.h"
 
 #include <stdlib.h>
 

@@ -124,20 +124,32 @@ Window findWindow(const std::string& title, double seconds) {
     return 0;
 }
 
-pid_t launchGame(const std::string& folder) {
-    testDisplay(); // the game starts on the test's own server
+pid_t launchProgram(const std::string& folder, const std::vector<std::string>& command) {
+    testDisplay(); // the program starts on the test's own server
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(126);
-        execl(TAUPIER_BINARY, TAUPIER_BINARY, static_cast<char*>(nullptr));
+        execv(arguments[0], arguments.data());
         _exit(127);
     }
     return pid;
 }
 
+pid_t launchGame(const std::string& folder) {
+    return launchProgram(folder, {TAUPIER_BINARY});
+}
+
 GameWindow startGame(const std::string& folder) {
+    return startProgram(folder, {TAUPIER_BINARY});
+}
+
+GameWindow startProgram(const std::string& folder, const std::vector<std::string>& command) {
     GameWindow game;
-    game.pid = launchGame(folder);
+    game.pid = launchProgram(folder, command);
     game.window = findWindow("02-Taupier", 20);
     if (!game.window) return game;
     // Wholly on screen, so that the whole picture can be read back.

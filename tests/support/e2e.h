@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // An X window id, kept free of the X headers whose macros clash with the test framework's.
 using Window = unsigned long;
@@ -22,6 +23,10 @@ struct GameWindow {
 pid_t launchGame(const std::string& folder);
 // Starts the game binary in the given folder and waits until its window has drawn a frame.
 GameWindow startGame(const std::string& folder);
+// Starts a program (path first, then its arguments) in the given folder; its process id.
+pid_t launchProgram(const std::string& folder, const std::vector<std::string>& command);
+// Starts a program that runs the game, as startGame does the binary itself.
+GameWindow startProgram(const std::string& folder, const std::vector<std::string>& command);
 // The top-level window with exactly this title, waiting up to the given seconds; 0 when none.
 Window findWindow(const std::string& title, double seconds);
 // The title of a window.
