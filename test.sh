@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool
+installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool \
+    lintian desktop-file-utils appstream man-db
 
 buildInto build -DTAUPIER_BUILD_TESTS=ON
 buildInto build-sanitize -DTAUPIER_BUILD_TESTS=ON -DTAUPIER_SANITIZE=ON
