@@ -558,17 +558,10 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     return window;
 }
 
-BOOL ShowWindow(HWND hwnd, int command) {
+BOOL ShowWindow(HWND hwnd, int) {
     WindowRecord* record = findWindow(hwnd);
     if (!record) return false;
-    bool wasVisible = record->mapped;
-    if (command == SW_HIDE) {
-        XUnmapWindow(session, hwnd);
-        record->mapped = false;
-        XFlush(session);
-        return wasVisible;
-    }
-    if (wasVisible) return true;
+    if (record->mapped) return true;
     XMapWindow(session, hwnd);
     XFlush(session);
     // Focus and drawing need a viewable window: wait for the map, two seconds at most.
