@@ -69,7 +69,7 @@ install(FILES ${packagingOut}/copyright ${packagingOut}/changelog.gz
 # #include "shell.h" works the same against the source tree and against an install.
 
 set(taupierFrameworkLibraries
-    files text platform sounddevice sound shell graphics math3d util view3d scene nativewin)
+    files text platform sounddevice systemcalls sound shell graphics math3d util view3d scene nativewin)
 # Imported targets take the names of their folders; the platform folder holds two libraries.
 if(TARGET math3d)
   set_target_properties(math3d PROPERTIES EXPORT_NAME math)
@@ -121,6 +121,8 @@ set_target_properties(taupierframework PROPERTIES EXPORT_NAME framework)
 install(TARGETS ${taupierInstalled} taupierframework EXPORT TaupierTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# The command runner's batch interpreter, found on the PATH by programs of the installed framework.
+install(TARGETS taupier-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development)
 set(taupierCMakeDir ${CMAKE_INSTALL_LIBDIR}/cmake/Taupier)
 install(EXPORT TaupierTargets NAMESPACE Taupier:: DESTINATION ${taupierCMakeDir}
         COMPONENT development)

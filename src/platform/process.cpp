@@ -66,16 +66,19 @@ bool usable(const std::string& path) {
     return isFile(path) && (isBatch(path) || access(path.c_str(), X_OK) == 0);
 }
 
-// Empty text when the program is nowhere to be found.
-std::string findProgram(const std::string& name, const std::string& workingFolder) {
-    if (name.find('/') != std::string::npos) return usable(name) ? absolute(name) : "";
-    std::vector<std::string> folders = {".", workingFolder};
+// The folders of the PATH, in order, after the given ones.
+std::vector<std::string> withSearchPath(std::vector<std::string> folders) {
     if (const char* searchPath = std::getenv("PATH")) {
         std::string rest = searchPath;
         for (size_t colon; (colon = rest.find(':')) != std::string::npos; rest.erase(0, colon + 1))
             folders.push_back(rest.substr(0, colon));
         folders.push_back(rest);
     }
+    return folders;
+}
+
+// The first usable program of that name in the folders; empty text when there is none.
+std::string findIn(const std::string& name, const std::vector<std::string>& folders) {
     for (std::string folder : folders) {
         if (folder.empty()) folder = ".";
         std::string candidate = folder + "/" + name;
@@ -84,7 +87,14 @@ std::string findProgram(const std::string& name, const std::string& workingFolde
     return "";
 }
 
-// Beside the running program first, so that a copied build still finds its interpreter.
+// Empty text when the program is nowhere to be found.
+std::string findProgram(const std::string& name, const std::string& workingFolder) {
+    if (name.find('/') != std::string::npos) return usable(name) ? absolute(name) : "";
+    return findIn(name, withSearchPath({".", workingFolder}));
+}
+
+// Beside the running program first, so that a copied build still finds its interpreter; then
+// where this build put it; then, for a program built against an installed framework, the PATH.
 std::string batchInterpreter() {
     std::vector<char> self(4096);
     ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
@@ -93,7 +103,9 @@ std::string batchInterpreter() {
         std::string beside = path.substr(0, path.rfind('/') + 1) + "taupier-batch";
         if (access(beside.c_str(), X_OK) == 0) return beside;
     }
-    return TAUPIER_BATCH_INTERPRETER;
+    if (access(TAUPIER_BATCH_INTERPRETER, X_OK) == 0) return TAUPIER_BATCH_INTERPRETER;
+    std::string onPath = findIn("taupier-batch", withSearchPath({}));
+    return onPath.empty() ? TAUPIER_BATCH_INTERPRETER : onPath;
 }
 
 bool spawnIn(const std::string& folder, std::vector<std::string>& words, pid_t& pid) {

@@ -6,6 +6,7 @@
 #include "glwindow.h"
 #include "platform.h"
 #include "shell.h"
+#include "testhooks.h"
 #include "view3d.h"
 
 void drawScene() {}
