@@ -87,7 +87,7 @@ void moveCameraAlong(Camera& cam, float distance, float duration, const float ax
 
 // --- Saved form and readouts ---
 
-// Writes the 42-byte little-endian form; 0 when the stream is (or gets) closed, else 1.
+// Writes the 42-byte little-endian form; 0 on a closed stream, else the last write's count.
 int saveCamera(const Camera& cam, OutputFile& file);
 // Reads the 42-byte form into the targets and fields; 0 on a closed stream, else the last count.
 int loadCamera(Camera& cam, InputFile& file);
