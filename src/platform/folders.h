@@ -28,8 +28,7 @@ bool removeEmptyFolder(const std::string& path);
 std::string currentDirectory();
 // Whether the name matches the pattern: * any bytes, ? one byte, case-sensitive; *.* any name.
 bool wildcardMatch(const std::string& pattern, const std::string& name);
-// Starts a search for the names matching the pattern's name part inside its folder part and
-// fills in the first; false, with the search closed, when there is none.
+// Searches the pattern's folder for its name part and fills in the first; false, closed, if none.
 bool findFirstFile(FileSearch& search, const std::string& pattern, FoundFile& found);
 // Fills in the next matching entry; false when there is none left.
 bool findNextFile(FileSearch& search, FoundFile& found);

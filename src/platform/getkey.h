@@ -1,6 +1,5 @@
 // The console's key wait, as batch files call it.
 #pragma once
 
-// Waits for one key press when standard input is a terminal this process may read in the
-// foreground; returns at once otherwise.
+// Waits for one key when standard input is a terminal read in the foreground; else returns at once.
 void waitForKey();

@@ -124,6 +124,8 @@ bool spawnIn(const std::string& folder, std::vector<std::string>& words, pid_t& 
 }
 } // namespace
 
+// The program is looked for in the current directory, then in the working folder, then on the
+// search path; it gets the caller's environment and standard streams.
 bool createProcess(const std::string& commandLine, const std::string& workingFolder) {
     std::string folder = systemPath(workingFolder);
     std::vector<std::string> words = commandWords(commandLine);

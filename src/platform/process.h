@@ -3,8 +3,5 @@
 #pragma once
 #include <string>
 
-// Starts the command line's program in the working folder with the caller's environment and
-// standard streams, and returns without waiting; the ended process is reaped in the background.
-// The program is looked for in the current directory, then in the working folder, then on the
-// search path. False, with nothing started, when the program or the folder cannot be found.
+// Starts the command line in the working folder without waiting; false when nothing could start.
 bool createProcess(const std::string& commandLine, const std::string& workingFolder);

@@ -197,6 +197,20 @@ TEST_F(CameraTest, WalkKeysMoveAlongTheirDirections) {
     }
 }
 
+// Held together, Z moves before D turns, E and 2 move along the turned yaw, Home turns last.
+TEST_F(CameraTest, HeldSlotsApplyInTheirOrder) {
+    for (int key : {0x5A, 0x44, 0x45, 0x32, 0x24})
+        keyPressed(key);
+    frame(100);
+    updateWalkCamera(cam);
+    const double turned = 0.1 * 6.28 * 0.3;
+    EXPECT_NEAR(animatedValue(cam.x), std::cos(turned) * -0.35 - std::sin(turned) * 0.5, 1e-5);
+    EXPECT_NEAR(animatedValue(cam.y), 0, 1e-6);
+    EXPECT_NEAR(animatedValue(cam.z), 0.5 + std::sin(turned) * -0.35 + std::cos(turned) * 0.5,
+                1e-5);
+    EXPECT_NEAR(animatedValue(cam.yaw), turned + 0.314, 1e-5);
+}
+
 TEST_F(CameraTest, PitchTiltsTheAdvanceAndTheRise) {
     place(0, 0, 0, 0, 0.5f, 0);
     advanceCamera(cam, 2, 0);

@@ -136,19 +136,15 @@ bool removeFolder(const std::string& path);
 std::string currentFolder();
 // Appends the names without extension in the folder, dot names only when asked.
 void listFolders(const std::string& folder, std::vector<std::string>& names, bool dotNames);
-// Appends the names with an extension (every name when anyEntry), only those of the extension
-// (given without its dot, compared case-sensitively) when it is not empty.
+// Appends the names with an extension (all when anyEntry), if given only that one (no dot, exact).
 void listFiles(const std::string& folder, std::vector<std::string>& names,
                const std::string& extension, bool anyEntry);
-// Appends the names matching the wildcard pattern, folders too when asked, with the pattern's
-// folder part and a slash before them when asked.
+// Appends the names matching the wildcard, folders too and the folder part before them if asked.
 void findFiles(const std::string& pattern, std::vector<std::string>& names, bool withFolders,
                bool withFolderPart);
-// Reads the whole file into file.data, which the caller frees with free(); bytesRead, when
-// given, gets the count read. False when the file cannot be opened or the buffer not taken.
+// Reads the file into file.data (caller frees it), the count into bytesRead; false if unreadable.
 bool readWholeFile(InputFile& file, const std::string& path, int* bytesRead = nullptr);
-// Copies the source byte for byte; false when it is missing, the destination cannot be opened
-// or not every byte is written.
+// Copies the source byte for byte; false when it is missing or the copy is not written whole.
 bool copyFile(const std::string& source, const std::string& destination);
 // Renames the file; a missing old path is fatal ("Error renaming " and the path).
 void renameFile(const std::string& oldPath, const std::string& newPath);
@@ -158,11 +154,9 @@ void deleteFile(const std::string& path);
 void deleteMatchingFiles(const std::string& folder, const std::string& pattern);
 // Writes a 100-byte field: the text's first 99 bytes at most, up to a zero byte, then zeros.
 bool writeFixedText(OutputFile& file, const std::string& text);
-// Reads a 100-byte field into text, up to its first zero byte; false, text unchanged, when the
-// record is closed or the field is short.
+// Reads a 100-byte field up to its first zero byte; false, text kept, when closed or short.
 bool readFixedText(InputFile& file, std::string& text);
-// Reads a 4-byte length and that many bytes into text, up to the first zero byte; false, text
-// unchanged, when the record is closed, the length is below 0 or from 1000 on, or a read is short.
+// Reads a length, then its bytes up to a zero; false, text kept, if closed, short or not 0..999.
 bool readSizedText(InputFile& file, std::string& text);
 // Writes the floats with six decimals or two, a blank between them, CR LF after when asked.
 bool writeFloatsText(OutputFile& file, const float* values, int count, bool sixDecimals,
@@ -172,17 +166,14 @@ bool writeIntText(OutputFile& file, int value, bool newline);
 
 // --- Command runner ---
 
-// Writes the lines to "LastCommand.bat" (and a key wait when asked), converts it to the console
-// code page and starts it in the working folder, without waiting.
+// Writes the lines (and a key wait) to "LastCommand.bat" and starts it in the folder, not waiting.
 void runShellCommands(const std::string& folder, const std::vector<std::string>& lines,
                       bool waitForKey);
 // runShellCommands with the one line.
 void runShellCommand(const std::string& folder, const std::string& line, bool waitForKey);
-// Rewrites the source into the console code page at the destination (which may be the source),
-// doubling every percent sign.
+// Rewrites the source in the console code page, percent signs doubled, at the destination.
 void convertToConsoleText(const std::string& source, const std::string& destination);
 // "./" for an empty folder, else the folder with a slash added unless it ends in one, in place.
 void normaliseWorkingFolder(std::string& folder);
-// Normalises the folder in place and starts the command line in it; a failure is fatal
-// ("Pb execution " and the command line).
+// Normalises the folder and starts the command line in it; fatal ("Pb execution ") if it cannot.
 void launchProcess(std::string& folder, const std::string& commandLine);

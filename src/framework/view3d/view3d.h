@@ -82,19 +82,16 @@ void riseCamera(Camera& cam, float distance, float duration);
 void advanceCamera(Camera& cam, float distance, float duration);
 // Forward move kept level (pitch ignored), from the targets.
 void advanceCameraLevel(Camera& cam, float distance, float duration);
-// Move along axis 0, 1 or 2 from the current position; sets all six durations. Other axes do
-// nothing.
+// Moves along axis 0, 1 or 2 (any other: nothing) from the current position; sets all durations.
 void moveCameraAlong(Camera& cam, float distance, float duration, const float axes[9], int axis);
 
 // --- Saved form and readouts ---
 
-// Writes the 42-byte little-endian form; 0 when the stream is (or gets) closed, else 1.
+// Writes the 42-byte little-endian form; 0 on a closed stream, else the last write's count.
 int saveCamera(const Camera& cam, OutputFile& file);
-// Reads the 42-byte form into the targets and fields; 0 when the stream is closed, else the
-// item count of the last read.
+// Reads the 42-byte form into the targets and fields; 0 on a closed stream, else the last count.
 int loadCamera(Camera& cam, InputFile& file);
-// Position (jumps) and the four scales from the first seven numbers of the text; fields without
-// a number stay as they are.
+// Jumps the position and sets the four scales from the first seven numbers of the text, if found.
 void setCameraFromText(Camera& cam, const std::string& text);
 // "pitch yaw roll", two decimals each.
 std::string cameraAnglesText(const Camera& cam);
@@ -146,8 +143,7 @@ void drawMouseSegment(const MouseSegment& segment);
 bool rayHitsTriangle(const Ray& ray, const Vec3& a, const Vec3& b, const Vec3& c);
 // Whether the ray's line crosses triangle (a, b, c) or (a, c, d).
 bool rayHitsQuad(const Ray& ray, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
-// Position in indices of the first index of the nearest strip triangle under the mouse, or -1;
-// leaves the mouse ray in ray.
+// Index position of the nearest strip triangle under the mouse, or -1; the mouse ray goes to ray.
 int pickStripTriangle(Ray& ray, int mouseX, int mouseY, const Vec3* vertices, const int* indices,
                       int columns, int rows);
 // The four viewport corners unprojected at depth 0, then the same four at depth 1.
