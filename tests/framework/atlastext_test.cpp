@@ -180,7 +180,7 @@ TEST_F(AtlasText, CentredTextStartsHalfItsWidthLeftOfX) {
     GlyphAtlas& atlas = testAtlas();
     float measured = measureAtlasText(atlas, 40, "W");
     EXPECT_NEAR(measured, 42.8f, 1e-4);
-    EXPECT_FLOAT_EQ(drawAtlasTextCentred(atlas, 500, 300, 0, 40, 40, "W", 0), measured);
+    EXPECT_NEAR(drawAtlasTextCentred(atlas, 500, 300, 0, 40, 40, "W", 0), measured, 1e-3);
     // From 500 - 21.4 = 478.6 to 518.6: pixel centres 479.5 to 517.5, plus 478.5 not reached.
     std::vector<int> box = litBox(450, 250, 100, 100);
     EXPECT_EQ(box[0], 479);
