@@ -41,6 +41,13 @@ std::set<int> firstSegments(int n) {
     return s;
 }
 
+// Whether no vertex lies on the window's edge, where clipping made it.
+bool unclipped(const std::vector<FeedbackVertex>& polygon) {
+    for (const FeedbackVertex& v : polygon)
+        if (v.x < 0.5f || v.x > 1023.5f || v.y < 0.5f || v.y > 767.5f) return false;
+    return true;
+}
+
 std::vector<float> projectionMatrix() {
     std::vector<float> m(16);
     glGetFloatv(GL_PROJECTION_MATRIX, m.data());
@@ -132,8 +139,9 @@ TEST_F(Tunnel, TintFadesTheFarSegmentsTowardBlack) {
     glColor4f(1, 0.5f, 0.25f, 0.75f);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     auto polygons = feedbackPolygons([&] { drawTunnel(texture, false, 0, false, 0, 0, 0, true); });
-    ASSERT_FALSE(polygons.empty());
+    std::set<int> checked;
     for (const auto& polygon : polygons) {
+        if (!unclipped(polygon)) continue;
         float low = 1e9f;
         for (const FeedbackVertex& v : polygon)
             low = std::min(low, v.t);
@@ -142,7 +150,9 @@ TEST_F(Tunnel, TintFadesTheFarSegmentsTowardBlack) {
         EXPECT_NEAR(polygon[0].r, m, 1e-3) << l;
         EXPECT_NEAR(polygon[0].g, 0.5f * m, 1e-3) << l;
         EXPECT_NEAR(polygon[0].b, 0.25f * m, 1e-3) << l;
+        checked.insert(l);
     }
+    EXPECT_GT(checked.size(), 20u);
     // The state saved on entry comes back: the environment mode and the colour.
     GLint mode = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
@@ -155,8 +165,10 @@ TEST_F(Tunnel, TintFadesTheFarSegmentsTowardBlack) {
 TEST_F(Tunnel, WithoutTintTheCallersColourDraws) {
     glColor3f(0.5f, 0.5f, 0.5f);
     auto polygons = feedbackPolygons([&] { drawTunnel(texture, false, 0, false, 0, 0, 0, false); });
-    for (const auto& polygon : polygons)
-        EXPECT_NEAR(polygon[0].r, 0.5f, 1e-3);
+    ASSERT_FALSE(polygons.empty());
+    for (const auto& polygon : polygons) {
+        if (unclipped(polygon)) EXPECT_NEAR(polygon[0].r, 0.5f, 1e-3);
+    }
 }
 
 TEST_F(Tunnel, ThePhaseScrollsTheTextureAndTheClockGivesIt) {
