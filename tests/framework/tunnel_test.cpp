@@ -167,7 +167,8 @@ TEST_F(Tunnel, WithoutTintTheCallersColourDraws) {
     auto polygons = feedbackPolygons([&] { drawTunnel(texture, false, 0, false, 0, 0, 0, false); });
     ASSERT_FALSE(polygons.empty());
     for (const auto& polygon : polygons) {
-        if (unclipped(polygon)) EXPECT_NEAR(polygon[0].r, 0.5f, 1e-3);
+        if (!unclipped(polygon)) continue;
+        EXPECT_NEAR(polygon[0].r, 0.5f, 1e-3);
     }
 }
 
