@@ -14,6 +14,9 @@ namespace {
 // The window's size in pixels as last reshaped; the logical size stays fixed.
 int windowPixelWidth = 1, windowPixelHeight = 1;
 
+// The program's picture; the shell knows it only through this pointer.
+void (*scene)() = nullptr;
+
 // Pointer position in logical coordinates, y upwards, whatever size the window has now.
 void storePointer(int x, int y) {
     float scaleX = windowWidthF / static_cast<float>(windowPixelWidth);
@@ -79,6 +82,10 @@ void createWindow(App& a, int width, int height, const std::string& title) {
     glDisable(GL_DEPTH_TEST);
 }
 
+void setScene(void (*drawScene)()) {
+    scene = drawScene;
+}
+
 void runMainLoop(App&) {
     glutMainLoop();
     std::exit(0);
@@ -101,7 +108,7 @@ void onDisplay() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    drawScene();
+    if (scene) scene();
     glutSwapBuffers();
     glutPostRedisplay();
 }

@@ -29,6 +29,7 @@ class Frames : public ScratchDir {
         createWindow(app, 1024, 768, "02-Taupier frames");
         onReshape(1024, 768);
         loadAssets();
+        setScene(drawScene);
         game = GameState();
         clockMs = 1000;
         frame();

@@ -7,8 +7,6 @@
 
 #include <vector>
 
-void drawScene() {}
-
 namespace {
 class Input : public ::testing::Test {
   protected:
