@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Moves the test into a fresh temporary folder and back out afterwards.
+// Moves the test into a fresh temporary folder and back out afterwards; the folder is removed.
 class ScratchDir : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -15,6 +15,8 @@ class ScratchDir : public ::testing::Test {
     std::string previous;
 };
 
+// A fresh folder /tmp/<prefix>XXXXXX, removed when the process that made it ends.
+std::string makeTempFolder(const std::string& prefix);
 // The whole file as bytes; empty when it cannot be read.
 std::string readFileBytes(const std::string& path);
 // Writes the bytes to the path, replacing the file.
