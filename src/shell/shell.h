@@ -58,11 +58,6 @@ void onDisplay();
 void onMouseButton(int button, int state, int x, int y);
 // Pointer motion callback, with or without a button held.
 void onMouseMotion(int x, int y);
-// Key callbacks of the window system, feeding the keyboard snapshot.
-void onKeyDown(unsigned char key, int x, int y);
-void onKeyUp(unsigned char key, int x, int y);
-void onSpecialDown(int key, int x, int y);
-void onSpecialUp(int key, int x, int y);
 
 // Turns the stored pointer and button flags into this frame's position and counters.
 void updateMouse(MouseState& m);

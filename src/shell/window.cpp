@@ -38,19 +38,6 @@ void onMouseMotion(int x, int y) {
     storePointer(x, y);
 }
 
-void onKeyDown(unsigned char key, int, int) {
-    keyPressed(virtualKeyOfCharacter(key));
-}
-void onKeyUp(unsigned char key, int, int) {
-    keyReleased(virtualKeyOfCharacter(key));
-}
-void onSpecialDown(int key, int, int) {
-    keyPressed(virtualKeyOfSpecial(key));
-}
-void onSpecialUp(int key, int, int) {
-    keyReleased(virtualKeyOfSpecial(key));
-}
-
 void createWindow(App& a, int width, int height, const std::string& title) {
     static char programName[] = "myprogram";
     char* argv[] = {programName, nullptr};
@@ -70,13 +57,7 @@ void createWindow(App& a, int width, int height, const std::string& title) {
     glutPassiveMotionFunc(onMouseMotion);
     glutReshapeFunc(onReshape);
     glutDisplayFunc(onDisplay);
-    // The keyboard snapshot is fed from key events; repeats are not new presses.
-    glutIgnoreKeyRepeat(1);
-    glutKeyboardFunc(onKeyDown);
-    glutKeyboardUpFunc(onKeyUp);
-    glutSpecialFunc(onSpecialDown);
-    glutSpecialUpFunc(onSpecialUp);
-    followServerKeymap();
+    followWindowKeyboard();
     requestSwapInterval(1);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
