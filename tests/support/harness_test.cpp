@@ -94,8 +94,8 @@ TEST(Harness, CallerPinsTheDisplayRange) {
     // With its one number taken, the range has no room left: that is said, not worked around.
     pid_t second = -1;
     std::string refused = inChild([] { return usePrivateXServer(); }, second);
-    EXPECT_EQ(refused, "error: no X server could start on a free display in " +
-                           std::to_string(n) + "-" + std::to_string(n));
+    EXPECT_EQ(refused, "error: no X server could start on a free display in " + std::to_string(n) +
+                           "-" + std::to_string(n));
     killAndReap(second, SIGTERM);
     killAndReap(child, SIGTERM);
     unsetenv("TAUPIER_TEST_DISPLAYS");
@@ -103,8 +103,7 @@ TEST(Harness, CallerPinsTheDisplayRange) {
 
 TEST(Harness, TempFolderGoesWithTheProcessThatMadeIt) {
     pid_t child = -1;
-    std::string folder =
-        inChild([] { return makeTempFolder("taupier-harness-"); }, child, true);
+    std::string folder = inChild([] { return makeTempFolder("taupier-harness-"); }, child, true);
     ASSERT_EQ(folder.rfind("/tmp/taupier-harness-", 0), 0u) << folder;
     waitpid(child, nullptr, 0);
     EXPECT_FALSE(exists(folder));

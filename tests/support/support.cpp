@@ -63,6 +63,5 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string sourcePath(const std::string& relative) {
-    const char* root = std::getenv("TAUPIER_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/" + relative;
+    return std::string(TAUPIER_SOURCE_DIR) + "/" + relative;
 }

@@ -21,5 +21,5 @@ std::string makeTempFolder(const std::string& prefix);
 std::string readFileBytes(const std::string& path);
 // Writes the bytes to the path, replacing the file.
 void writeFileBytes(const std::string& path, const std::string& bytes);
-// Path of a file inside the source tree (TAUPIER_SOURCE_DIR set by CTest).
+// Path of a file inside the source tree, whose place is built in.
 std::string sourcePath(const std::string& relative);
