@@ -16,10 +16,9 @@ namespace {
 Texture picture;
 Font font;
 const int escapeKey = 27; // virtual-key code
-} // namespace
 
-// Called by the shell once a frame, between the clear and the swap.
-void drawScene() {
+// Drawn by the shell once a frame, between the clear and the swap.
+void drawHello() {
     if (keyFrames[escapeKey] == 1) std::exit(0);
     // In the middle until the pointer has moved over the window.
     bool pointerSeen = mouse.rawX >= 0;
@@ -30,6 +29,7 @@ void drawScene() {
     glColor3f(1, 0.85f, 0.3f);
     printTextCentred(font, 512, 120, "Hello from the Taupier framework", 1);
 }
+} // namespace
 
 int main(int argc, char** argv) {
     const char* picturePath = argc > 1 ? argv[1] : "Images/mine.png";
@@ -40,5 +40,6 @@ int main(int argc, char** argv) {
     createWindow(app, 1024, 768, "Taupier framework");
     loadTexture(picture, picturePath, false);
     buildFont(font, fontPath, 32);
+    setScene(drawHello);
     runMainLoop(app);
 }

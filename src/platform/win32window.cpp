@@ -319,11 +319,10 @@ bool translateButton(const XButtonEvent& button, bool down, MSG& message) {
     return true;
 }
 
+// Key codes become virtual keys through the keyboard's own table of the active layout, so the
+// messages name the keys the snapshot counts.
 bool translateKey(XKeyEvent& key, bool down, MSG& message) {
-    char character = 0;
-    KeySym symbol;
-    if (XLookupString(&key, &character, 1, &symbol, nullptr) != 1) return false;
-    int virtualKey = virtualKeyOfCharacter(static_cast<unsigned char>(character));
+    int virtualKey = virtualKeyOfXKeycode(static_cast<int>(key.keycode));
     if (virtualKey == 0) return false;
     message.message = down ? WM_KEYDOWN : WM_KEYUP;
     message.wParam = static_cast<WPARAM>(virtualKey);
@@ -673,9 +672,6 @@ BOOL PeekMessageA(MSG* message, HWND hwnd, UINT firstMessage, UINT lastMessage, 
         *message = *it;
         if (!(remove & PM_REMOVE)) return true;
         pendingMessages.erase(it);
-        // The key snapshot follows the keyboard messages the program has taken.
-        if (message->message == WM_KEYDOWN) keyPressed(static_cast<int>(message->wParam));
-        if (message->message == WM_KEYUP) keyReleased(static_cast<int>(message->wParam));
         return true;
     }
     return false;

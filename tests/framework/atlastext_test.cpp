@@ -11,7 +11,6 @@
 #include <cmath>
 
 // The shell's frame loop calls the program's scene; these tests draw their own.
-void drawScene() {}
 
 namespace {
 // A 32 x 16 atlas: 'A' with a different colour in every texel, 'W' solid white, both on rows

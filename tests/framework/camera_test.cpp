@@ -9,7 +9,6 @@
 #include "testhooks.h"
 #include "view3d.h"
 
-void drawScene() {}
 
 namespace {
 // A camera on the real frame clock, keyboard and mouse, with frames stepped by hand.

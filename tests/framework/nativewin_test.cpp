@@ -14,7 +14,6 @@
 #include <cstring>
 #include <thread>
 
-void drawScene() {}
 
 namespace {
 constexpr int fKey = 70;                   // the F key's virtual-key code

@@ -97,8 +97,8 @@ void createNativeWindow(NativeWindow& window, const std::string& title, int widt
     ShowWindow(window.hwnd, SW_SHOW);
     SetForegroundWindow(window.hwnd);
     SetFocus(window.hwnd);
-    // Keys reach the shell's snapshot from the X server's key map, as with the GLUT window.
-    followServerKeymap();
+    // Keys reach the shell's snapshot from the window's X key events, as with the GLUT window.
+    followWindowKeyboard();
 }
 
 LRESULT nativeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
