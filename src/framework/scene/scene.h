@@ -180,7 +180,7 @@ void drawBox(float x, float y, float z, float width, float height, float depth, 
 void drawBoxCentred(float x, float y, float z, float width, float height, float depth, int texture);
 // Head frame: mode 1 loops, 2 goes there and back, others the counter; -1 for none (pure).
 int stemSpriteFrame(const StemSprite& sprite, int mode, int counter);
-// Base, stem of length repeats and (mode not 0) head, alpha-tested with no depth test.
+// Base, stem (always bound) of length repeats, head unless mode 0; alpha-tested, no depth test.
 void drawStemSprite(const StemSprite& sprite, float x, float y, float z, float size, float length,
                     int mode, int counter);
 // Loads prefix + n + ".bmp" for n = 1 to count (at most 50), black keyed, and sets frameCount.
@@ -208,7 +208,7 @@ void drawRoundedBox(float x, float y, float z, float width, float height, float 
 
 // Segments a run shows: 31 with start 0, fewer down to 0 as it goes, -1 once over (pure).
 int tunnelSegmentCount(float now, float start, float duration);
-// A winding tube over the view, replacing the projection; true when a timed run is over.
+// A winding tube (texture always bound) over the view, replacing the projection; true once over.
 bool drawTunnel(int texture, bool useClock, float phase, bool clear, float now, float start,
                 float duration, bool tint);
 // drawTunnel shortened to a fraction of the tube (1 = whole).
