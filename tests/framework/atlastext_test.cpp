@@ -116,6 +116,7 @@ struct Sizes {
 const Sizes sizeCases[] = {
     {12, 20, 12 * 0.07f + 12, 12, 20},
     {-1, 10, -0.07f + 6, 6, 10},
+    {-1, 30, -0.07f + 6, 6, 10}, // a charWidth of -1 keeps the texel height too
     {-1, -1, 8.5f, 6, 10},
     {30, 40, 30 * 0.07f + 30, 30, 40},
 };

@@ -123,15 +123,18 @@ TEST_F(Tunnel, FractionsOfTheTube) {
         float fraction;
         bool over;
         int segments;
+        float now;
     };
-    for (const Case& c : {Case{1, false, 31}, Case{0.5f, false, 15}, Case{0, false, 0},
-                          Case{-0.1f, true, 0}, Case{1.5f, false, 31}}) {
+    // At now 500 half a 1000 ms run left puts its start at 0, which a start time reads as no run.
+    for (const Case& c : {Case{1, false, 31, 98765.4f}, Case{0.5f, false, 15, 98765.4f},
+                          Case{0, false, 0, 98765.4f}, Case{-0.1f, true, 0, 98765.4f},
+                          Case{1.5f, false, 31, 98765.4f}, Case{0.5f, false, 15, 500}}) {
         bool over = !c.over;
-        auto polygons = feedbackPolygons([&] {
-            over = drawTunnelFraction(texture, false, 0, false, 98765.4f, c.fraction, false);
-        });
-        EXPECT_EQ(over, c.over) << c.fraction;
-        EXPECT_EQ(segmentsDrawn(polygons), firstSegments(c.segments)) << c.fraction;
+        auto polygons = feedbackPolygons(
+            [&] { over = drawTunnelFraction(texture, false, 0, false, c.now, c.fraction, false); });
+        EXPECT_EQ(over, c.over) << c.fraction << " at " << c.now;
+        EXPECT_EQ(segmentsDrawn(polygons), firstSegments(c.segments))
+            << c.fraction << " at " << c.now;
     }
 }
 

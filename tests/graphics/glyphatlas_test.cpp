@@ -271,6 +271,51 @@ TEST_F(GlyphAtlasLoad, GeneratedAtlasHasEveryPrintableLatin1Glyph) {
     EXPECT_EQ(atlas.glyphs[' '].left, 0);
 }
 
+TEST_F(GlyphAtlasLoad, GeneratedAtlasRowsAndColumnsFrameTheInk) {
+    // Rows count from the image's top: each glyph's first and last columns and each line's top
+    // and last rows hold ink, the rows and columns just outside them none.
+    static GlyphAtlas atlas{};
+    loadGlyphAtlas(atlas, sourcePath("examples/gallery/assets/atlas"));
+    int w = 0, h = 0;
+    std::vector<Pixel> texels = readTexture(atlas.texture, w, h);
+    auto ink = [&](int column, int row) {
+        return column >= 0 && column < w && row >= 0 && row < h && texels[row * w + column].a > 0;
+    };
+    auto inkInColumn = [&](const Glyph& g, int column) {
+        for (int row = g.top; row < g.bottom; ++row)
+            if (ink(column, row)) return true;
+        return false;
+    };
+    auto inkInRow = [&](int top, int row) {
+        for (const Glyph& g : atlas.glyphs)
+            for (int column = g.left; g.left != 0 && g.top == top && column < g.right; ++column)
+                if (ink(column, row)) return true;
+        return false;
+    };
+    for (int c = 33; c < 256; ++c) {
+        const Glyph& g = atlas.glyphs[c];
+        if (g.left == 0) continue;
+        EXPECT_TRUE(inkInColumn(g, g.left)) << c;
+        EXPECT_TRUE(inkInColumn(g, g.right - 1)) << c;
+        EXPECT_FALSE(inkInColumn(g, g.left - 1)) << c;
+        EXPECT_FALSE(inkInColumn(g, g.right)) << c;
+        EXPECT_TRUE(inkInRow(g.top, g.top)) << c;
+        EXPECT_TRUE(inkInRow(g.top, g.bottom - 1)) << c;
+        EXPECT_FALSE(inkInRow(g.top, g.top - 1)) << c;
+        EXPECT_FALSE(inkInRow(g.top, g.bottom)) << c;
+    }
+    // 'A' stands on the baseline: its lowest ink lies on the row just above it.
+    const Glyph& a = atlas.glyphs['A'];
+    auto inkOnRow = [&](int row) {
+        for (int column = a.left; column < a.right; ++column)
+            if (ink(column, row)) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkOnRow(a.baseline - 1));
+    for (int row = a.baseline; row < a.bottom; ++row)
+        EXPECT_FALSE(inkOnRow(row)) << row;
+}
+
 TEST_F(GlyphAtlasDeathTest, MissingTextFileStopsWithItsName) {
     writeFileBytes("only.bmp", bmpBytes(3, 2, atlasPicture));
     static GlyphAtlas atlas{};

@@ -36,8 +36,7 @@ extern OverlayState overlayState;
 void saveGlState(GlState& state);
 // Applies a saved record: the two enables, shade model, environment mode, all four colours.
 void restoreGlState(const GlState& state);
-// No blending, model-view selected, depth test and texturing on, replace, flat, no texgen or
-// lighting, linear filters on the bound texture.
+// No blending, model-view, depth test and texturing on, replace, flat, no texgen or lighting.
 void setDefault3DState();
 // Reads enables, environment mode and colour, shade model, colour and viewport into the record.
 void saveOverlayState(OverlayState& state);
@@ -118,11 +117,9 @@ extern float textAlpha; // alpha of 3D atlas text, 1 but inside drawAtlasTextDou
 
 // Sets every atlas's styles to (0, 0, 0, -1), zeroes its glyphs and forgets its texture.
 void resetGlyphAtlases();
-// The style slot a style value selects: trunc((style + 0.001) * 10) mod 10; negative gives 0
-// (pure).
+// The style slot: trunc((style + 0.001) * 10) mod 10, negative gives 0 (pure).
 int atlasStyleIndex(float style);
-// Text in the scene with its baseline on y, glyphs scaled to the sizes (-1 keeps texel size);
-// returns the width advanced.
+// Scene text, baseline on y, glyphs scaled to the sizes (-1: texel size); the width advanced.
 float drawAtlasText(const GlyphAtlas& atlas, float x, float y, float z, float charWidth,
                     float charHeight, const std::string& text, float style);
 // The width drawAtlasText advances for a charHeight other than -1 (pure).
@@ -134,8 +131,7 @@ float drawAtlasTextCentred(const GlyphAtlas& atlas, float x, float y, float z, f
 void drawAtlasTextDoubled(const GlyphAtlas& atlas, float x, float y, float z, float charWidth,
                           float charHeight, const std::string& text, float style, float copyAlpha,
                           float offsetX, float offsetY);
-// Text in window pixels at the atlas's own size, baseline on row y, leaving the alpha test on;
-// returns the width in pixels.
+// Window text at the atlas's own size, baseline on row y, alpha test left on; width in pixels.
 float drawAtlasTextPixels(const GlyphAtlas& atlas, float x, float y, const std::string& text);
 
 // --- Scene primitives ---
@@ -182,10 +178,9 @@ void drawQuadRotated(float x, float y, float width, float height, float z, float
 void drawBox(float x, float y, float z, float width, float height, float depth, int texture);
 // drawBox centred on (x, y, z).
 void drawBoxCentred(float x, float y, float z, float width, float height, float depth, int texture);
-// The head frame for a mode and counter: 1 loops, 2 goes there and back, others take the counter;
-// -1 when there is no head to draw (pure).
+// Head frame: mode 1 loops, 2 goes there and back, others the counter; -1 for none (pure).
 int stemSpriteFrame(const StemSprite& sprite, int mode, int counter);
-// Base, stem of length repeats and (mode not 0) head, alpha-tested with no depth test.
+// Base, stem (always bound) of length repeats, head unless mode 0; alpha-tested, no depth test.
 void drawStemSprite(const StemSprite& sprite, float x, float y, float z, float size, float length,
                     int mode, int counter);
 // Loads prefix + n + ".bmp" for n = 1 to count (at most 50), black keyed, and sets frameCount.
@@ -198,8 +193,7 @@ void drawLevelBars(LevelBars& bars);
 
 // --- Rounded panels and boxes ---
 
-// A quad strip rectangle centred on (cx, cy) at depth z, corners rounded by the fraction f of
-// the smaller half size in n segments per corner; its bounding box spans the texture.
+// A rectangle centred on (cx, cy), corners rounded by f of the smaller half size in n segments.
 void drawRoundedPanel(float cx, float cy, float z, float width, float height, float f, int n,
                       int texture);
 // The same panel from the shared vertex arrays (n at most 30), right corners from the outside in.
@@ -212,11 +206,9 @@ void drawRoundedBox(float x, float y, float z, float width, float height, float 
 
 // --- Tunnel effect ---
 
-// The segments of the tube a run shows: 31 with start 0, fewer (down to 0) as the run goes on,
-// -1 when the run is over (pure).
+// Segments a run shows: 31 with start 0, fewer down to 0 as it goes, -1 once over (pure).
 int tunnelSegmentCount(float now, float start, float duration);
-// A winding textured tube over the whole view (its projection replaces the caller's); true when
-// a timed run is over and nothing was drawn.
+// A winding tube (texture always bound) over the view, replacing the projection; true once over.
 bool drawTunnel(int texture, bool useClock, float phase, bool clear, float now, float start,
                 float duration, bool tint);
 // drawTunnel shortened to a fraction of the tube (1 = whole).
