@@ -27,6 +27,11 @@ class NativeWindowTest : public ScratchDir {
         startPrivateServer();
         initInputAndClock();
     }
+    // A real run would have ended at the first X error on its connections.
+    void TearDown() override {
+        EXPECT_EQ(programXErrors(), "");
+        ScratchDir::TearDown();
+    }
 
     // Pumps the window's events until the condition holds, three seconds at most.
     template <class Condition> bool pumpUntil(Condition condition) {

@@ -36,7 +36,17 @@ bool displayTaken(int n) {
            access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) {
+// Errors on the program's own connections, which would end a real run at once.
+std::string programErrors;
+
+// The probe's own requests may fail harmlessly (a window gone while it is looked up); any other
+// connection's error is the program's and is kept for the test to report.
+int noteErrors(Display* display, XErrorEvent* error) {
+    if (display == probe) return 0;
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    programErrors += std::string(text) + " (request " + std::to_string(error->request_code) + "." +
+                     std::to_string(error->minor_code) + ")\n";
     return 0;
 }
 
@@ -116,7 +126,7 @@ void startPrivateServer() {
     }
     if (lock >= 0) close(lock);
     if (!probe) throw std::runtime_error("Xvfb did not start on " + name);
-    XSetErrorHandler(ignoreErrors);
+    XSetErrorHandler(noteErrors);
     addMode(probe);
 }
 
@@ -266,6 +276,13 @@ unsigned long windowPixel(unsigned long window, int x, int y) {
     unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
     XDestroyImage(image);
     return pixel;
+}
+
+std::string programXErrors() {
+    if (Display* glDisplay = glXGetCurrentDisplay()) XSync(glDisplay, False);
+    std::string errors = programErrors;
+    programErrors.clear();
+    return errors;
 }
 
 void pause(double seconds) {

@@ -45,5 +45,7 @@ void resizeFromOutside(unsigned long window, int width, int height);
 void requestClose(unsigned long window);
 // The window's pixel at (x, y) from its top-left corner, as 0xRRGGBB.
 unsigned long windowPixel(unsigned long window, int x, int y);
+// The X errors the program's connections met since the last call, one line each; empty when none.
+std::string programXErrors();
 // Sleeps for the seconds.
 void pause(double seconds);
