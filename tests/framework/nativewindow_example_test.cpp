@@ -114,6 +114,19 @@ TEST_F(NativeWindowExample, BTakesTheFrameOffAndPutsItBack) {
     EXPECT_EQ(windowGeometry(window).width, 800);
 }
 
+TEST_F(NativeWindowExample, BAfterAFullScreenRoundTripTakesTheFrameOff) {
+    long framed = motifDecorations(window);
+    typeKey("b");
+    ASSERT_TRUE(waitFor([&] { return motifDecorations(window) == 0; }));
+    typeKey("f");
+    ASSERT_TRUE(waitFor([&] { return windowGeometry(window).width == 1280; }));
+    typeKey("f");
+    ASSERT_TRUE(waitFor([&] { return windowGeometry(window).width == 800; }));
+    EXPECT_EQ(motifDecorations(window), framed);
+    typeKey("b");
+    EXPECT_TRUE(waitFor([&] { return motifDecorations(window) == 0; }));
+}
+
 TEST_F(NativeWindowExample, EscapeEndsIt) {
     typeKey("Escape");
     EXPECT_EQ(exitStatus(20), 0);
