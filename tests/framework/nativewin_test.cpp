@@ -244,6 +244,7 @@ TEST_F(NativeWindowTest, FullScreenOffBeforeAnyOnGivesTheStartUpSize) {
 TEST_F(NativeWindowTest, ModeSetForTheWindowIsRestoredWhenItsProcessCloses) {
     pid_t pid = windowProcess("Closing", 1024, 768, true);
     unsigned long window = findNamedWindow("Closing", 20);
+    if (!window) exitStatusWithin(pid, 0); // leaves no window process behind
     ASSERT_NE(window, 0u);
     EXPECT_EQ(screenGeometry().width, 1024);
     requestClose(window);
@@ -256,6 +257,7 @@ TEST_F(NativeWindowTest, ModeSetForTheWindowIsRestoredWhenItsProcessCloses) {
 TEST_F(NativeWindowTest, CloseRequestEndsTheProcessWithStatusZero) {
     pid_t pid = windowProcess("Close me", 400, 300, false);
     unsigned long window = findNamedWindow("Close me", 20);
+    if (!window) exitStatusWithin(pid, 0); // leaves no window process behind
     ASSERT_NE(window, 0u);
     requestClose(window);
     EXPECT_EQ(exitStatusWithin(pid, 20), 0);
@@ -509,17 +511,23 @@ TEST_F(NativeWindowTest, ClassTakenByAnotherProcedureFailsRegistration) {
 
 TEST_F(NativeWindowTest, CreationErrorBoxWaitsForItsOkButton) {
     unsigned long box = 0;
-    bool okFound = false;
+    bool okFound = false, closedByOk = false;
     std::thread user([&] {
         box = findNamedWindow("ERROR", 20);
         unsigned long ok = box ? childNamed(box, "OK") : 0;
         okFound = ok != 0;
-        if (!ok) return;
-        for (int k = 0; k < 500 && !windowViewable(ok); ++k)
-            pause(0.01);
-        movePointer(ok, 10, 10);
-        pointerButton(1, true);
-        pointerButton(1, false);
+        if (ok) {
+            for (int k = 0; k < 500 && !windowViewable(ok); ++k)
+                pause(0.01);
+            movePointer(ok, 10, 10);
+            pointerButton(1, true);
+            pointerButton(1, false);
+            for (int k = 0; k < 500 && windowViewable(box); ++k)
+                pause(0.01);
+        }
+        closedByOk = box && !windowViewable(box);
+        // A box the press missed is closed as a window manager would, so the test cannot hang.
+        if (box && !closedByOk) requestClose(box);
     });
     ::testing::internal::CaptureStderr();
     createNativeWindow(nativeWindow, "Too wide", 40000, 240, 32, false);
@@ -528,6 +536,7 @@ TEST_F(NativeWindowTest, CreationErrorBoxWaitsForItsOkButton) {
     EXPECT_EQ(nativeWindow.hwnd, 0u);
     EXPECT_NE(box, 0u);
     EXPECT_TRUE(okFound);
+    EXPECT_TRUE(closedByOk);
     EXPECT_EQ(errors, "ERROR: Window Creation Error.\n");
     EXPECT_EQ(findNamedWindow("ERROR", 0), 0u);
 }
