@@ -303,10 +303,13 @@ LPARAM position(int x, int y) {
 bool translateButton(const XButtonEvent& button, bool down, MSG& message) {
     static constexpr UINT downMessages[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
     static constexpr UINT upMessages[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+    static constexpr WPARAM ownFlags[] = {MK_LBUTTON, MK_MBUTTON, MK_RBUTTON};
     WPARAM flags = buttonFlags(button.state);
     if (button.button >= Button1 && button.button <= Button3) {
         message.message = (down ? downMessages : upMessages)[button.button - Button1];
-        message.wParam = flags;
+        // X gives the buttons held before the event, the message those held after it.
+        WPARAM own = ownFlags[button.button - Button1];
+        message.wParam = down ? flags | own : flags & ~own;
         message.lParam = position(button.x, button.y);
         return true;
     }

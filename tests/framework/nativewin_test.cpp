@@ -322,6 +322,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"Right", 3, &MouseState::rightDown, &MouseState::rightFrames}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
+TEST_F(NativeWindowTest, ButtonMessagesCarryTheButtonsHeldAfterThem) {
+    open(1024, 768);
+    movePointer(nativeWindow.hwnd, 70, 80);
+    auto take = [](UINT wanted) {
+        MSG message = MSG();
+        for (int k = 0; k < 300; ++k) {
+            while (PeekMessageA(&message, nativeWindow.hwnd, 0, 0, PM_REMOVE))
+                if (message.message == wanted) return message;
+            pause(0.01);
+        }
+        return MSG();
+    };
+    pointerButton(1, true);
+    MSG down = take(WM_LBUTTONDOWN);
+    ASSERT_EQ(down.message, WM_LBUTTONDOWN);
+    EXPECT_EQ(down.wParam, MK_LBUTTON);
+    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(down.lParam)), 70);
+    EXPECT_EQ(HIWORD(static_cast<uintptr_t>(down.lParam)), 80);
+    pointerButton(3, true);
+    EXPECT_EQ(take(WM_RBUTTONDOWN).wParam, MK_LBUTTON | MK_RBUTTON);
+    pointerButton(1, false);
+    MSG up = take(WM_LBUTTONUP);
+    ASSERT_EQ(up.message, WM_LBUTTONUP);
+    EXPECT_EQ(up.wParam, MK_RBUTTON);
+    pointerButton(3, false);
+    EXPECT_EQ(take(WM_RBUTTONUP).wParam, 0u);
+}
+
 TEST_F(NativeWindowTest, ResizeFromOutsideUpdatesTheSizeAndViewport) {
     open(640, 480);
     resizeFromOutside(nativeWindow.hwnd, 500, 400);
