@@ -449,6 +449,17 @@ int sizeIndexFor(XRRScreenConfiguration* config, const DEVMODEA& mode, SizeID cu
     return -1;
 }
 
+// A server without XRandR runs in its one mode: asking for that one needs no change.
+LONG keepOnlyMode(const DEVMODEA* mode) {
+    if (!mode) return DISP_CHANGE_SUCCESSFUL;
+    int width, height;
+    rootSize(width, height);
+    bool same = (!(mode->fields & DM_BITSPERPEL) || screenRuns(mode->bitsPerPixel)) &&
+                (!(mode->fields & DM_PELSWIDTH) || static_cast<int>(mode->width) == width) &&
+                (!(mode->fields & DM_PELSHEIGHT) || static_cast<int>(mode->height) == height);
+    return same ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
+}
+
 LONG changeMode(XRRScreenConfiguration* config, const DEVMODEA* mode) {
     Rotation rotation;
     SizeID current = XRRConfigCurrentConfiguration(config, &rotation);
@@ -703,18 +714,16 @@ int GetSystemMetrics(int index) {
 // --- Display modes ---
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+    if (!openSession()) {
+        errno = ENXIO;
+        return DISP_CHANGE_FAILED;
+    }
     int event, error;
-    if (!openSession() || !XRRQueryExtension(session, &event, &error)) {
-        errno = ENOTSUP;
-        return DISP_CHANGE_FAILED;
-    }
-    XRRScreenConfiguration* config = XRRGetScreenInfo(session, rootWindow());
-    if (!config) {
-        errno = ENOTSUP;
-        return DISP_CHANGE_FAILED;
-    }
-    LONG result = changeMode(config, mode);
-    XRRFreeScreenConfigInfo(config);
+    XRRScreenConfiguration* config = XRRQueryExtension(session, &event, &error)
+                                         ? XRRGetScreenInfo(session, rootWindow())
+                                         : nullptr;
+    LONG result = config ? changeMode(config, mode) : keepOnlyMode(mode);
+    if (config) XRRFreeScreenConfigInfo(config);
     if (result != DISP_CHANGE_SUCCESSFUL) errno = EINVAL;
     return result;
 }

@@ -241,6 +241,38 @@ TEST_F(NativeWindowTest, FullScreenOffBeforeAnyOnGivesTheStartUpSize) {
     EXPECT_EQ(windowHeightF, 0.0f);
 }
 
+class NativeWindowWithoutModes : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        if (!startPrivateServerWithoutModes()) GTEST_SKIP() << "this process's server has modes";
+        initInputAndClock();
+    }
+    void TearDown() override {
+        EXPECT_EQ(programXErrors(), "");
+        ScratchDir::TearDown();
+    }
+};
+
+TEST_F(NativeWindowWithoutModes, FullScreenAtTheDesktopsOwnModeNeedsNoSwitch) {
+    createNativeWindow(nativeWindow, "One mode", 1280, 1024, 32, true);
+    ASSERT_NE(nativeWindow.hwnd, 0u);
+    EXPECT_TRUE(nativeWindow.fullscreen);
+    EXPECT_EQ(motifDecorations(nativeWindow.hwnd), 0);
+    setFullscreen(nativeWindow, false, 0, 0);
+    EXPECT_FALSE(nativeWindow.fullscreen);
+    moveNativeWindow(nativeWindow, 0, 0, 640, 480);
+    setFullscreen(nativeWindow, true, 0, 0);
+    EXPECT_TRUE(nativeWindow.fullscreen);
+    setFullscreen(nativeWindow, false, 0, 0);
+    EXPECT_FALSE(nativeWindow.fullscreen);
+    EXPECT_EQ(windowGeometry(nativeWindow.hwnd).width, 640);
+    // Any other size needs a mode the server cannot set.
+    setFullscreen(nativeWindow, true, 1024, 768);
+    EXPECT_FALSE(nativeWindow.fullscreen);
+    EXPECT_EQ(screenGeometry().width, 1280);
+}
+
 TEST_F(NativeWindowTest, ModeSetForTheWindowIsRestoredWhenItsProcessCloses) {
     pid_t pid = windowProcess("Closing", 1024, 768, true);
     unsigned long window = findNamedWindow("Closing", 20);

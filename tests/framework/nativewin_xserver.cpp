@@ -98,8 +98,10 @@ unsigned long searchTree(Window parent, const std::string& name) {
 }
 } // namespace
 
-void startPrivateServer() {
-    if (probe) return;
+namespace {
+bool serverHasModes = true;
+
+void startServer(bool withModes) {
     // Servers started side by side would race for one display number.
     int lock = open("/tmp/taupier-xvfb-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) flock(lock, LOCK_EX);
@@ -114,8 +116,9 @@ void startPrivateServer() {
         int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
         dup2(quiet, 2);
+        const char* withoutModes = withModes ? nullptr : "-extension";
         execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+               "-noreset", withoutModes, "RANDR", static_cast<char*>(nullptr));
         _exit(127);
     }
     std::atexit(stopServer);
@@ -127,7 +130,18 @@ void startPrivateServer() {
     if (lock >= 0) close(lock);
     if (!probe) throw std::runtime_error("Xvfb did not start on " + name);
     XSetErrorHandler(noteErrors);
-    addMode(probe);
+    serverHasModes = withModes;
+    if (withModes) addMode(probe);
+}
+} // namespace
+
+void startPrivateServer() {
+    if (!probe) startServer(true);
+}
+
+bool startPrivateServerWithoutModes() {
+    if (!probe) startServer(false);
+    return !serverHasModes;
 }
 
 Geometry windowGeometry(unsigned long window) {

@@ -8,6 +8,8 @@
 // Starts Xvfb (1280 x 1024, 24 bits) on a free display with an extra 1024 x 768 mode and points
 // DISPLAY at it; the process that started it stops it at exit.
 void startPrivateServer();
+// The same server without XRandR, in its one mode; false when one with modes already runs.
+bool startPrivateServerWithoutModes();
 // The client area's position on the screen and its size, as the server has it.
 struct Geometry {
     int x, y, width, height;
