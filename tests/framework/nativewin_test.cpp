@@ -286,6 +286,21 @@ TEST_F(NativeWindowTest, ModeSetForTheWindowIsRestoredWhenItsProcessCloses) {
     EXPECT_EQ(screen.height, 1024);
 }
 
+TEST_F(NativeWindowTest, ModeSetForTheWindowIsRestoredWhenAFatalErrorEndsTheProcess) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        createNativeWindow(nativeWindow, "Failing", 1024, 768, 32, true);
+        if (!nativeWindow.fullscreen) _exit(3);
+        moveNativeWindow(nativeWindow, 0, 0, 40000, 768);
+        _exit(4); // the move did not fail
+    }
+    int status = exitStatusWithin(pid, 20);
+    EXPECT_TRUE(status >= 0 && status < 128) << status; // through exit, not a signal
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "GetProcessId");
+    EXPECT_EQ(screenGeometry().width, 1280);
+    EXPECT_EQ(screenGeometry().height, 1024);
+}
+
 TEST_F(NativeWindowTest, CloseRequestEndsTheProcessWithStatusZero) {
     pid_t pid = windowProcess("Close me", 400, 300, false);
     unsigned long window = findNamedWindow("Close me", 20);
