@@ -419,10 +419,11 @@ bool setScreenSize(XRRScreenConfiguration* config, SizeID size, Rotation rotatio
     return !errorsTrapped(session) && status == RRSetConfigSuccess;
 }
 
+// Done when the mode change returns, as the change itself is.
 void refreshFullscreenStates() {
     for (const WindowRecord& record : windows)
         writeFullscreenState(record);
-    XFlush(session);
+    XSync(session, False);
 }
 
 // Whichever way the program ends through exit, the desktop is not left in a mode set for it.

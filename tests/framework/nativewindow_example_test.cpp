@@ -95,7 +95,8 @@ TEST_F(NativeWindowExample, FSwitchesFullScreenOnAndOff) {
     typeKey("f");
     EXPECT_TRUE(waitFor([&] { return windowGeometry(window).width == 1280; }));
     EXPECT_EQ(windowGeometry(window).height, 1024);
-    EXPECT_TRUE(fullscreenState(window));
+    // The state follows the move a moment later, once the example has checked the screen size.
+    EXPECT_TRUE(waitFor([&] { return fullscreenState(window); }));
     EXPECT_EQ(motifDecorations(window), 0);
     typeKey("f");
     EXPECT_TRUE(waitFor([&] { return windowGeometry(window).width == 800; }));
