@@ -150,6 +150,18 @@ TEST_F(NativeWindowTest, SecondWindowKeepsThePixelFormatOfTheFirst) {
     EXPECT_EQ(currentGlContext(), nativeWindow.glContext);
 }
 
+TEST_F(NativeWindowTest, PixelFormatTakesTheDepthOfTheFirstWindowMadeNotOfAFailedCall) {
+    std::string display = std::getenv("DISPLAY");
+    unsetenv("DISPLAY"); // the failure's box then needs no OK press
+    ::testing::internal::CaptureStderr();
+    createNativeWindow(nativeWindow, "Nowhere", 320, 240, 16, false);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(nativeWindow.hwnd, 0u);
+    setenv("DISPLAY", display.c_str(), 1);
+    open(320, 240);
+    EXPECT_EQ(nativePixelFormat.colorBits, 32);
+}
+
 TEST_F(NativeWindowTest, RefusedFullScreenModeFallsBackToAWindowSilently) {
     ::testing::internal::CaptureStderr();
     createNativeWindow(nativeWindow, "Refused", 1234, 777, 32, true);
