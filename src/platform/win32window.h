@@ -201,7 +201,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 
 // --- Message boxes ---
 
-// Writes "caption: text" to standard error, shows it with an OK button until pressed; IDOK.
+// "caption: text" to standard error and, with a display, in a box until OK is pressed; IDOK.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // --- GL through GLX ---
@@ -223,7 +223,7 @@ BOOL SwapBuffers(HDC deviceContext);
 
 // The calling thread's last error code (errno).
 DWORD GetLastError();
-// The text of an error code into the buffer (or a new one, stored through it); its length.
+// The text of an error code into the buffer (or a new one stored through it); its length or 0.
 DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId,
                      char* buffer, DWORD size, void* arguments);
 // Releases a buffer FormatMessageA allocated; null.
