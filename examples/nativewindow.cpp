@@ -13,7 +13,6 @@
 namespace {
 constexpr int escapeKey = 27, fullscreenKey = 'F', frameKey = 'B';
 Font readoutFont;
-bool framed = true;
 
 void loadFont() {
     try {
@@ -23,9 +22,11 @@ void loadFont() {
     }
 }
 
+// Full-screen switching takes the frame off and puts it back too: the window's style says
+// whether it has one now.
 void toggleFrame() {
-    framed = !framed;
-    setWindowFrame(framed);
+    LONG style = GetWindowLongA(nativeWindow.hwnd, GWL_STYLE);
+    setWindowFrame((style & static_cast<LONG>(WS_CAPTION)) == 0);
 }
 } // namespace
 

@@ -303,10 +303,13 @@ LPARAM position(int x, int y) {
 bool translateButton(const XButtonEvent& button, bool down, MSG& message) {
     static constexpr UINT downMessages[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
     static constexpr UINT upMessages[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+    static constexpr WPARAM ownFlags[] = {MK_LBUTTON, MK_MBUTTON, MK_RBUTTON};
     WPARAM flags = buttonFlags(button.state);
     if (button.button >= Button1 && button.button <= Button3) {
         message.message = (down ? downMessages : upMessages)[button.button - Button1];
-        message.wParam = flags;
+        // X gives the buttons held before the event, the message those held after it.
+        WPARAM own = ownFlags[button.button - Button1];
+        message.wParam = down ? flags | own : flags & ~own;
         message.lParam = position(button.x, button.y);
         return true;
     }
@@ -415,10 +418,11 @@ bool setScreenSize(XRRScreenConfiguration* config, SizeID size, Rotation rotatio
     return !errorsTrapped(session) && status == RRSetConfigSuccess;
 }
 
+// Done when the mode change returns, as the change itself is.
 void refreshFullscreenStates() {
     for (const WindowRecord& record : windows)
         writeFullscreenState(record);
-    XFlush(session);
+    XSync(session, False);
 }
 
 // Whichever way the program ends through exit, the desktop is not left in a mode set for it.
@@ -443,6 +447,17 @@ int sizeIndexFor(XRRScreenConfiguration* config, const DEVMODEA& mode, SizeID cu
     for (int k = 0; k < count; ++k)
         if (sizes[k].width == width && sizes[k].height == height) return k;
     return -1;
+}
+
+// A server without XRandR runs in its one mode: asking for that one needs no change.
+LONG keepOnlyMode(const DEVMODEA* mode) {
+    if (!mode) return DISP_CHANGE_SUCCESSFUL;
+    int width, height;
+    rootSize(width, height);
+    bool same = (!(mode->fields & DM_BITSPERPEL) || screenRuns(mode->bitsPerPixel)) &&
+                (!(mode->fields & DM_PELSWIDTH) || static_cast<int>(mode->width) == width) &&
+                (!(mode->fields & DM_PELSHEIGHT) || static_cast<int>(mode->height) == height);
+    return same ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
 }
 
 LONG changeMode(XRRScreenConfiguration* config, const DEVMODEA* mode) {
@@ -696,18 +711,16 @@ int GetSystemMetrics(int index) {
 // --- Display modes ---
 
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
+    if (!openSession()) {
+        errno = ENXIO;
+        return DISP_CHANGE_FAILED;
+    }
     int event, error;
-    if (!openSession() || !XRRQueryExtension(session, &event, &error)) {
-        errno = ENOTSUP;
-        return DISP_CHANGE_FAILED;
-    }
-    XRRScreenConfiguration* config = XRRGetScreenInfo(session, rootWindow());
-    if (!config) {
-        errno = ENOTSUP;
-        return DISP_CHANGE_FAILED;
-    }
-    LONG result = changeMode(config, mode);
-    XRRFreeScreenConfigInfo(config);
+    XRRScreenConfiguration* config = XRRQueryExtension(session, &event, &error)
+                                         ? XRRGetScreenInfo(session, rootWindow())
+                                         : nullptr;
+    LONG result = config ? changeMode(config, mode) : keepOnlyMode(mode);
+    if (config) XRRFreeScreenConfigInfo(config);
     if (result != DISP_CHANGE_SUCCESSFUL) errno = EINVAL;
     return result;
 }

@@ -196,14 +196,12 @@ int GetSystemMetrics(int index);
 
 // --- Display modes ---
 
-// Switches the screen to the mode through XRandR (null: back to the original one). Any change is
-// undone when the process exits. DISP_CHANGE_SUCCESSFUL or the reason it failed.
+// Switches the screen to the mode (null: the original one), undone at exit; the failure's reason.
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 
 // --- Message boxes ---
 
-// Writes "caption: text" to standard error and, with a display, shows the text in a small
-// window until its OK button is pressed; IDOK.
+// "caption: text" to standard error and, with a display, in a box until OK is pressed; IDOK.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // --- GL through GLX ---
@@ -225,8 +223,7 @@ BOOL SwapBuffers(HDC deviceContext);
 
 // The calling thread's last error code (errno).
 DWORD GetLastError();
-// The system text of an error code, into the buffer or, with FORMAT_MESSAGE_ALLOCATE_BUFFER,
-// into a new buffer whose address is stored through `buffer`; its length, 0 on failure.
+// The text of an error code into the buffer (or a new one stored through it); its length or 0.
 DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId,
                      char* buffer, DWORD size, void* arguments);
 // Releases a buffer FormatMessageA allocated; null.

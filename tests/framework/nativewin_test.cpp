@@ -26,6 +26,11 @@ class NativeWindowTest : public ScratchDir {
         startPrivateServer();
         initInputAndClock();
     }
+    // A real run would have ended at the first X error on its connections.
+    void TearDown() override {
+        EXPECT_EQ(programXErrors(), "");
+        ScratchDir::TearDown();
+    }
 
     // Pumps the window's events until the condition holds, three seconds at most.
     template <class Condition> bool pumpUntil(Condition condition) {
@@ -144,6 +149,18 @@ TEST_F(NativeWindowTest, SecondWindowKeepsThePixelFormatOfTheFirst) {
     EXPECT_EQ(currentGlContext(), nativeWindow.glContext);
 }
 
+TEST_F(NativeWindowTest, PixelFormatTakesTheDepthOfTheFirstWindowMadeNotOfAFailedCall) {
+    std::string display = std::getenv("DISPLAY");
+    unsetenv("DISPLAY"); // the failure's box then needs no OK press
+    ::testing::internal::CaptureStderr();
+    createNativeWindow(nativeWindow, "Nowhere", 320, 240, 16, false);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(nativeWindow.hwnd, 0u);
+    setenv("DISPLAY", display.c_str(), 1);
+    open(320, 240);
+    EXPECT_EQ(nativePixelFormat.colorBits, 32);
+}
+
 TEST_F(NativeWindowTest, RefusedFullScreenModeFallsBackToAWindowSilently) {
     ::testing::internal::CaptureStderr();
     createNativeWindow(nativeWindow, "Refused", 1234, 777, 32, true);
@@ -235,9 +252,42 @@ TEST_F(NativeWindowTest, FullScreenOffBeforeAnyOnGivesTheStartUpSize) {
     EXPECT_EQ(windowHeightF, 0.0f);
 }
 
+class NativeWindowWithoutModes : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        if (!startPrivateServerWithoutModes()) GTEST_SKIP() << "this process's server has modes";
+        initInputAndClock();
+    }
+    void TearDown() override {
+        EXPECT_EQ(programXErrors(), "");
+        ScratchDir::TearDown();
+    }
+};
+
+TEST_F(NativeWindowWithoutModes, FullScreenAtTheDesktopsOwnModeNeedsNoSwitch) {
+    createNativeWindow(nativeWindow, "One mode", 1280, 1024, 32, true);
+    ASSERT_NE(nativeWindow.hwnd, 0u);
+    EXPECT_TRUE(nativeWindow.fullscreen);
+    EXPECT_EQ(motifDecorations(nativeWindow.hwnd), 0);
+    setFullscreen(nativeWindow, false, 0, 0);
+    EXPECT_FALSE(nativeWindow.fullscreen);
+    moveNativeWindow(nativeWindow, 0, 0, 640, 480);
+    setFullscreen(nativeWindow, true, 0, 0);
+    EXPECT_TRUE(nativeWindow.fullscreen);
+    setFullscreen(nativeWindow, false, 0, 0);
+    EXPECT_FALSE(nativeWindow.fullscreen);
+    EXPECT_EQ(windowGeometry(nativeWindow.hwnd).width, 640);
+    // Any other size needs a mode the server cannot set.
+    setFullscreen(nativeWindow, true, 1024, 768);
+    EXPECT_FALSE(nativeWindow.fullscreen);
+    EXPECT_EQ(screenGeometry().width, 1280);
+}
+
 TEST_F(NativeWindowTest, ModeSetForTheWindowIsRestoredWhenItsProcessCloses) {
     pid_t pid = windowProcess("Closing", 1024, 768, true);
     unsigned long window = findNamedWindow("Closing", 20);
+    if (!window) exitStatusWithin(pid, 0); // leaves no window process behind
     ASSERT_NE(window, 0u);
     EXPECT_EQ(screenGeometry().width, 1024);
     requestClose(window);
@@ -247,9 +297,25 @@ TEST_F(NativeWindowTest, ModeSetForTheWindowIsRestoredWhenItsProcessCloses) {
     EXPECT_EQ(screen.height, 1024);
 }
 
+TEST_F(NativeWindowTest, ModeSetForTheWindowIsRestoredWhenAFatalErrorEndsTheProcess) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        createNativeWindow(nativeWindow, "Failing", 1024, 768, 32, true);
+        if (!nativeWindow.fullscreen) _exit(3);
+        moveNativeWindow(nativeWindow, 0, 0, 40000, 768);
+        _exit(4); // the move did not fail
+    }
+    int status = exitStatusWithin(pid, 20);
+    EXPECT_TRUE(status >= 0 && status < 128) << status; // through exit, not a signal
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "GetProcessId");
+    EXPECT_EQ(screenGeometry().width, 1280);
+    EXPECT_EQ(screenGeometry().height, 1024);
+}
+
 TEST_F(NativeWindowTest, CloseRequestEndsTheProcessWithStatusZero) {
     pid_t pid = windowProcess("Close me", 400, 300, false);
     unsigned long window = findNamedWindow("Close me", 20);
+    if (!window) exitStatusWithin(pid, 0); // leaves no window process behind
     ASSERT_NE(window, 0u);
     requestClose(window);
     EXPECT_EQ(exitStatusWithin(pid, 20), 0);
@@ -313,6 +379,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"Middle", 2, &MouseState::middleDown, &MouseState::middleFrames},
                       ButtonCase{"Right", 3, &MouseState::rightDown, &MouseState::rightFrames}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NativeWindowTest, ButtonMessagesCarryTheButtonsHeldAfterThem) {
+    open(1024, 768);
+    movePointer(nativeWindow.hwnd, 70, 80);
+    auto take = [](UINT wanted) {
+        MSG message = MSG();
+        for (int k = 0; k < 300; ++k) {
+            while (PeekMessageA(&message, nativeWindow.hwnd, 0, 0, PM_REMOVE))
+                if (message.message == wanted) return message;
+            pause(0.01);
+        }
+        return MSG();
+    };
+    pointerButton(1, true);
+    MSG down = take(WM_LBUTTONDOWN);
+    ASSERT_EQ(down.message, WM_LBUTTONDOWN);
+    EXPECT_EQ(down.wParam, MK_LBUTTON);
+    EXPECT_EQ(LOWORD(static_cast<uintptr_t>(down.lParam)), 70);
+    EXPECT_EQ(HIWORD(static_cast<uintptr_t>(down.lParam)), 80);
+    pointerButton(3, true);
+    EXPECT_EQ(take(WM_RBUTTONDOWN).wParam, MK_LBUTTON | MK_RBUTTON);
+    pointerButton(1, false);
+    MSG up = take(WM_LBUTTONUP);
+    ASSERT_EQ(up.message, WM_LBUTTONUP);
+    EXPECT_EQ(up.wParam, MK_RBUTTON);
+    pointerButton(3, false);
+    EXPECT_EQ(take(WM_RBUTTONUP).wParam, 0u);
+}
 
 TEST_F(NativeWindowTest, ResizeFromOutsideUpdatesTheSizeAndViewport) {
     open(640, 480);
@@ -503,17 +597,23 @@ TEST_F(NativeWindowTest, ClassTakenByAnotherProcedureFailsRegistration) {
 
 TEST_F(NativeWindowTest, CreationErrorBoxWaitsForItsOkButton) {
     unsigned long box = 0;
-    bool okFound = false;
+    bool okFound = false, closedByOk = false;
     std::thread user([&] {
         box = findNamedWindow("ERROR", 20);
         unsigned long ok = box ? childNamed(box, "OK") : 0;
         okFound = ok != 0;
-        if (!ok) return;
-        for (int k = 0; k < 500 && !windowViewable(ok); ++k)
-            pause(0.01);
-        movePointer(ok, 10, 10);
-        pointerButton(1, true);
-        pointerButton(1, false);
+        if (ok) {
+            for (int k = 0; k < 500 && !windowViewable(ok); ++k)
+                pause(0.01);
+            movePointer(ok, 10, 10);
+            pointerButton(1, true);
+            pointerButton(1, false);
+            for (int k = 0; k < 500 && windowViewable(box); ++k)
+                pause(0.01);
+        }
+        closedByOk = box && !windowViewable(box);
+        // A box the press missed is closed as a window manager would, so the test cannot hang.
+        if (box && !closedByOk) requestClose(box);
     });
     ::testing::internal::CaptureStderr();
     createNativeWindow(nativeWindow, "Too wide", 40000, 240, 32, false);
@@ -522,6 +622,7 @@ TEST_F(NativeWindowTest, CreationErrorBoxWaitsForItsOkButton) {
     EXPECT_EQ(nativeWindow.hwnd, 0u);
     EXPECT_NE(box, 0u);
     EXPECT_TRUE(okFound);
+    EXPECT_TRUE(closedByOk);
     EXPECT_EQ(errors, "ERROR: Window Creation Error.\n");
     EXPECT_EQ(findNamedWindow("ERROR", 0), 0u);
 }

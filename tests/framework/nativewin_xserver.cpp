@@ -36,7 +36,17 @@ bool displayTaken(int n) {
            access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) {
+// Errors on the program's own connections, which would end a real run at once.
+std::string programErrors;
+
+// The probe's own requests may fail harmlessly (a window gone while it is looked up); any other
+// connection's error is the program's and is kept for the test to report.
+int noteErrors(Display* display, XErrorEvent* error) {
+    if (display == probe) return 0;
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    programErrors += std::string(text) + " (request " + std::to_string(error->request_code) + "." +
+                     std::to_string(error->minor_code) + ")\n";
     return 0;
 }
 
@@ -88,8 +98,10 @@ unsigned long searchTree(Window parent, const std::string& name) {
 }
 } // namespace
 
-void startPrivateServer() {
-    if (probe) return;
+namespace {
+bool serverHasModes = true;
+
+void startServer(bool withModes) {
     // Servers started side by side would race for one display number.
     int lock = open("/tmp/taupier-xvfb-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) flock(lock, LOCK_EX);
@@ -104,8 +116,9 @@ void startPrivateServer() {
         int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
         dup2(quiet, 2);
+        const char* withoutModes = withModes ? nullptr : "-extension";
         execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+               "-noreset", withoutModes, "RANDR", static_cast<char*>(nullptr));
         _exit(127);
     }
     std::atexit(stopServer);
@@ -116,8 +129,19 @@ void startPrivateServer() {
     }
     if (lock >= 0) close(lock);
     if (!probe) throw std::runtime_error("Xvfb did not start on " + name);
-    XSetErrorHandler(ignoreErrors);
-    addMode(probe);
+    XSetErrorHandler(noteErrors);
+    serverHasModes = withModes;
+    if (withModes) addMode(probe);
+}
+} // namespace
+
+void startPrivateServer() {
+    if (!probe) startServer(true);
+}
+
+bool startPrivateServerWithoutModes() {
+    if (!probe) startServer(false);
+    return !serverHasModes;
 }
 
 Geometry windowGeometry(unsigned long window) {
@@ -266,6 +290,13 @@ unsigned long windowPixel(unsigned long window, int x, int y) {
     unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
     XDestroyImage(image);
     return pixel;
+}
+
+std::string programXErrors() {
+    if (Display* glDisplay = glXGetCurrentDisplay()) XSync(glDisplay, False);
+    std::string errors = programErrors;
+    programErrors.clear();
+    return errors;
 }
 
 void pause(double seconds) {

@@ -8,6 +8,8 @@
 // Starts Xvfb (1280 x 1024, 24 bits) on a free display with an extra 1024 x 768 mode and points
 // DISPLAY at it; the process that started it stops it at exit.
 void startPrivateServer();
+// The same server without XRandR, in its one mode; false when one with modes already runs.
+bool startPrivateServerWithoutModes();
 // The client area's position on the screen and its size, as the server has it.
 struct Geometry {
     int x, y, width, height;
@@ -45,5 +47,7 @@ void resizeFromOutside(unsigned long window, int width, int height);
 void requestClose(unsigned long window);
 // The window's pixel at (x, y) from its top-left corner, as 0xRRGGBB.
 unsigned long windowPixel(unsigned long window, int x, int y);
+// The X errors the program's connections met since the last call, one line each; empty when none.
+std::string programXErrors();
 // Sleeps for the seconds.
 void pause(double seconds);

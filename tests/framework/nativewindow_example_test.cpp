@@ -95,7 +95,8 @@ TEST_F(NativeWindowExample, FSwitchesFullScreenOnAndOff) {
     typeKey("f");
     EXPECT_TRUE(waitFor([&] { return windowGeometry(window).width == 1280; }));
     EXPECT_EQ(windowGeometry(window).height, 1024);
-    EXPECT_TRUE(fullscreenState(window));
+    // The state follows the move a moment later, once the example has checked the screen size.
+    EXPECT_TRUE(waitFor([&] { return fullscreenState(window); }));
     EXPECT_EQ(motifDecorations(window), 0);
     typeKey("f");
     EXPECT_TRUE(waitFor([&] { return windowGeometry(window).width == 800; }));
@@ -112,6 +113,19 @@ TEST_F(NativeWindowExample, BTakesTheFrameOffAndPutsItBack) {
     typeKey("b");
     EXPECT_TRUE(waitFor([&] { return motifDecorations(window) == framed; }));
     EXPECT_EQ(windowGeometry(window).width, 800);
+}
+
+TEST_F(NativeWindowExample, BAfterAFullScreenRoundTripTakesTheFrameOff) {
+    long framed = motifDecorations(window);
+    typeKey("b");
+    ASSERT_TRUE(waitFor([&] { return motifDecorations(window) == 0; }));
+    typeKey("f");
+    ASSERT_TRUE(waitFor([&] { return windowGeometry(window).width == 1280; }));
+    typeKey("f");
+    ASSERT_TRUE(waitFor([&] { return windowGeometry(window).width == 800; }));
+    EXPECT_EQ(motifDecorations(window), framed);
+    typeKey("b");
+    EXPECT_TRUE(waitFor([&] { return motifDecorations(window) == 0; }));
 }
 
 TEST_F(NativeWindowExample, EscapeEndsIt) {

@@ -20,12 +20,12 @@ struct NativeWindow {
     HGLRC glContext;     // the GL context made for the window
 };
 
+// The program's one native window, the one setWindowFrame and the window procedure use.
 extern NativeWindow nativeWindow;
 // The pixel format every window asks for, filled with the colour depth of the first creation.
 extern PIXELFORMATDESCRIPTOR nativePixelFormat;
 
-// Registers the "OpenGL" class, switches the display when full-screen is asked (windowed if the
-// mode is refused), creates and shows the window at 0, 0 with its current GL context.
+// Registers the class, tries the full-screen mode, shows the window at 0, 0 with a current context.
 void createNativeWindow(NativeWindow& window, const std::string& title, int width, int height,
                         int colourBits, bool fullscreen);
 // The class's window procedure: size, close, pointer, buttons and wheel into the shell's state.
