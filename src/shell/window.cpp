@@ -1,3 +1,4 @@
+#include "pacing.h"
 #include "platform.h"
 #include "shell.h"
 #include "sound.h"
@@ -13,6 +14,8 @@ float windowWidthF, windowHeightF;
 namespace {
 // The window's size in pixels as last reshaped; the logical size stays fixed.
 int windowPixelWidth = 1, windowPixelHeight = 1;
+// Holds the loop to the display's refresh where swaps return at once.
+FramePacer framePacer;
 
 // Pointer position in logical coordinates, y upwards, whatever size the window has now.
 void storePointer(int x, int y) {
@@ -75,6 +78,7 @@ void createWindow(App& a, int width, int height, const std::string& title) {
     glutSpecialUpFunc(onSpecialUp);
     followServerKeymap();
     requestSwapInterval(1);
+    initFramePacer(framePacer, displayRefreshRate());
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
 }
@@ -103,5 +107,6 @@ void onDisplay() {
     glLoadIdentity();
     drawScene();
     glutSwapBuffers();
+    paceFrame(framePacer);
     glutPostRedisplay();
 }
