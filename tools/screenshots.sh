@@ -4,16 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-display=:96
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-export DISPLAY=$display
-sleep 1
+source tools/xserver.sh
+startPrivateXServer
 "$build/taupier" >/dev/null 2>&1 &
 game=$!
-trap 'kill $game $server 2>/dev/null || true' EXIT
-sleep 2
-window=$(xdotool search --name '^02-Taupier$' | head -1)
+trap 'kill $game 2>/dev/null || true; wait $game 2>/dev/null || true; stopPrivateXServer' EXIT
+window=$(waitForGameWindow)
+sleep 1 # its first frames
 xdotool windowmove --sync "$window" 0 0
 
 # X counts rows from the top: a point (x, y) of the picture is at row 768 - y.

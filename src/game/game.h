@@ -54,7 +54,7 @@ extern Font labelFont; // setting lines and the mouse-button legend
 
 // Where each static initialiser of the start-up ran, counted from 1.
 struct StartupOrder {
-    int inputAndClock, countFont, hudFont, labelFont, sound;
+    int inputAndClock, countFont, hudFont, labelFont, sound, glyphAtlases;
 };
 extern const StartupOrder startupOrder;
 
@@ -63,6 +63,8 @@ void loadTextureSlot(App& app, const std::string& path, int slot, bool blackIsTr
 // Loads the fifteen images and builds the three fonts; any failure ends through fatalError.
 void loadAssets();
 
+// The frame's picture: background, board, panel; ends the process when Escape was just pressed.
+void drawScene();
 // Draws the board and applies the mouse to the cell under the pointer while a game runs.
 void drawBoard();
 // Draws the panel and the HUD, runs its buttons and the countdown.

@@ -10,5 +10,6 @@ int main(int, char**) {
     std::atexit(SDL_Quit);
     createWindow(app, 1024, 768, "02-Taupier");
     loadAssets();
+    setScene(drawScene);
     runMainLoop(app);
 }

@@ -1,19 +1,21 @@
 #include "platform.h"
 
-#include <GL/freeglut.h>
+#include <GL/glx.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <cctype>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
 unsigned char keyState[256];
 
-// The server key map, when followed: which virtual key each X key code stands for.
-Display* keymapDisplay = nullptr;
+// A connection of our own to the window's server: its key events and key map, by X key code.
+Display* keyDisplay = nullptr;
+int xkbEventBase = -1;
+bool keyTableStale = false;
+// Which virtual key each X key code stands for in the active layout; 0 for none.
 unsigned char virtualKeyOfKeycode[256];
 
 constexpr int shiftKey = 16, controlKey = 17, altKey = 18;
@@ -44,154 +46,128 @@ void release(int virtualKey) {
     keyState[virtualKey] &= 0x7f;
 }
 
-// Punctuation keys by their US-layout characters, unshifted and shifted.
-struct CharacterKey {
-    const char* characters;
+struct NamedKey {
+    KeySym sym;
     int virtualKey;
 };
-constexpr CharacterKey punctuation[] = {
-    {";:", 186}, {"=+", 187}, {",<", 188},  {"-_", 189}, {".>", 190},  {"/?", 191},
-    {"`~", 192}, {"[{", 219}, {"\\|", 220}, {"]}", 221}, {"'\"", 222}, {")!@#$%^&*(", 0},
+// Keys whose code does not depend on the layout.
+constexpr NamedKey namedKeys[] = {
+    {XK_Escape, 27},
+    {XK_Return, 13},
+    {XK_KP_Enter, 13},
+    {XK_BackSpace, 8},
+    {XK_Tab, 9},
+    {XK_ISO_Left_Tab, 9},
+    {XK_space, 32},
+    {XK_Delete, 46},
+    {XK_Insert, 45},
+    {XK_Home, 36},
+    {XK_End, 35},
+    {XK_Prior, 33},
+    {XK_Next, 34},
+    {XK_Left, 37},
+    {XK_Up, 38},
+    {XK_Right, 39},
+    {XK_Down, 40},
+    {XK_Caps_Lock, 20},
+    {XK_Shift_L, 160},
+    {XK_Shift_R, 161},
+    {XK_Control_L, 162},
+    {XK_Control_R, 163},
+    {XK_Alt_L, 164},
+    {XK_Alt_R, 165},
+    {XK_ISO_Level3_Shift, 165},
 };
 
-int virtualKeyOfKeysym(KeySym sym) {
-    if (sym >= XK_a && sym <= XK_z) return static_cast<int>('A' + (sym - XK_a));
-    if (sym >= XK_A && sym <= XK_Z) return static_cast<int>(sym);
-    if (sym >= XK_0 && sym <= XK_9) return static_cast<int>(sym);
-    if (sym >= XK_F1 && sym <= XK_F12) return static_cast<int>(112 + (sym - XK_F1));
-    switch (sym) {
-    case XK_Escape:
-        return 27;
-    case XK_Return:
-    case XK_KP_Enter:
-        return 13;
-    case XK_BackSpace:
-        return 8;
-    case XK_Tab:
-        return 9;
-    case XK_space:
-        return 32;
-    case XK_Delete:
-        return 46;
-    case XK_Left:
-        return 37;
-    case XK_Up:
-        return 38;
-    case XK_Right:
-        return 39;
-    case XK_Down:
-        return 40;
-    case XK_Shift_L:
-        return 160;
-    case XK_Shift_R:
-        return 161;
-    case XK_Control_L:
-        return 162;
-    case XK_Control_R:
-        return 163;
-    case XK_Alt_L:
-        return 164;
-    case XK_Alt_R:
-    case XK_ISO_Level3_Shift:
-        return 165;
-    case XK_less:
-        return 226;
-    case XK_exclam:
-        return 223;
-    case XK_dollar:
-        return 186;
-    case XK_asterisk:
-        return 220;
-    case XK_ugrave:
-        return 192;
-    case XK_parenright:
-        return 219;
-    case XK_dead_circumflex:
-        return 221;
-    default:
-        break;
-    }
-    if (sym < 128) return virtualKeyOfCharacter(static_cast<unsigned char>(sym));
+// Punctuation keys by what they carry, unshifted and shifted (NoSymbol: whatever shifted), with
+// the codes Windows gives them on the US and the French layouts. The semicolon is the one
+// character the two lay on keys of different codes, so its shifted character tells them apart.
+struct PunctuationKey {
+    KeySym plain, shifted;
+    int virtualKey;
+};
+constexpr PunctuationKey punctuationKeys[] = {
+    {XK_semicolon, XK_colon, 186},    {XK_semicolon, NoSymbol, 190},
+    {XK_grave, NoSymbol, 192},        {XK_minus, NoSymbol, 189},
+    {XK_equal, NoSymbol, 187},        {XK_bracketleft, NoSymbol, 219},
+    {XK_bracketright, NoSymbol, 221}, {XK_backslash, NoSymbol, 220},
+    {XK_apostrophe, NoSymbol, 222},   {XK_comma, NoSymbol, 188},
+    {XK_period, NoSymbol, 190},       {XK_slash, NoSymbol, 191},
+    {XK_less, NoSymbol, 226},         {XK_twosuperior, NoSymbol, 222},
+    {XK_parenright, NoSymbol, 219},   {XK_dead_circumflex, NoSymbol, 221},
+    {XK_dollar, NoSymbol, 186},       {XK_ugrave, NoSymbol, 192},
+    {XK_asterisk, NoSymbol, 220},     {XK_colon, NoSymbol, 191},
+    {XK_exclam, NoSymbol, 223},
+};
+
+// The virtual key of a key carrying these two characters: a letter gives its own code, the
+// digit row its digit even where the digit needs Shift, function and named keys their codes.
+int virtualKeyOfKey(KeySym plain, KeySym shifted) {
+    if (plain >= XK_a && plain <= XK_z) return static_cast<int>('A' + (plain - XK_a));
+    if (plain >= XK_A && plain <= XK_Z) return static_cast<int>(plain);
+    for (KeySym sym : {plain, shifted})
+        if (sym >= XK_0 && sym <= XK_9) return static_cast<int>(sym);
+    if (plain >= XK_F1 && plain <= XK_F12) return static_cast<int>(112 + (plain - XK_F1));
+    for (const NamedKey& key : namedKeys)
+        if (key.sym == plain) return key.virtualKey;
+    for (const PunctuationKey& key : punctuationKeys)
+        if (key.plain == plain && (key.shifted == NoSymbol || key.shifted == shifted))
+            return key.virtualKey;
     return 0;
 }
-// Windows names the digit row by its digits, also on layouts where the digits need Shift.
-int virtualKeyOfKeycodeOn(int code) {
-    KeySym plain = XkbKeycodeToKeysym(keymapDisplay, static_cast<KeyCode>(code), 0, 0);
-    KeySym shifted = XkbKeycodeToKeysym(keymapDisplay, static_cast<KeyCode>(code), 0, 1);
-    if (shifted >= XK_0 && shifted <= XK_9) return static_cast<int>(shifted);
-    return virtualKeyOfKeysym(plain);
+
+// The character at a shift level of the key's first group; NoSymbol when it has none.
+KeySym symbolAt(XkbDescPtr xkb, int code, int level) {
+    if (XkbKeyNumGroups(xkb, code) == 0 || level >= XkbKeyGroupWidth(xkb, code, 0)) return NoSymbol;
+    return XkbKeySymEntry(xkb, code, level, 0);
+}
+
+// Reads the active layout from the server and derives the key-code table from it.
+void rebuildKeyTable() {
+    keyTableStale = false;
+    XkbDescPtr xkb = XkbGetMap(keyDisplay, XkbAllClientInfoMask, XkbUseCoreKbd);
+    if (!xkb) return;
+    std::memset(virtualKeyOfKeycode, 0, sizeof virtualKeyOfKeycode);
+    for (int code = xkb->min_key_code; code <= xkb->max_key_code && code < 256; ++code)
+        virtualKeyOfKeycode[code] = static_cast<unsigned char>(
+            virtualKeyOfKey(symbolAt(xkb, code, 0), symbolAt(xkb, code, 1)));
+    XkbFreeKeyboard(xkb, 0, True);
+}
+
+// Applies the key events and layout changes the server has sent since the last frame, in order.
+void takeKeyEvents() {
+    while (XPending(keyDisplay)) {
+        XEvent event;
+        XNextEvent(keyDisplay, &event);
+        if (event.type == MappingNotify || event.type == xkbEventBase) {
+            keyTableStale = true;
+            continue;
+        }
+        if (event.type != KeyPress && event.type != KeyRelease) continue;
+        if (keyTableStale) rebuildKeyTable();
+        int virtualKey = virtualKeyOfKeycode[event.xkey.keycode & 0xff];
+        if (event.type == KeyPress)
+            keyPressed(virtualKey);
+        else
+            keyReleased(virtualKey);
+    }
+    if (keyTableStale) rebuildKeyTable();
+}
+
+// The server knows best which keys are up: a release lost while the window was unfocused must
+// not leave a key stuck.
+void dropKeysTheServerHasUp() {
+    char keymap[32];
+    XQueryKeymap(keyDisplay, keymap);
+    bool held[256] = {};
+    for (int code = 0; code < 256; ++code)
+        if (keymap[code / 8] & (1 << (code % 8))) held[virtualKeyOfKeycode[code]] = true;
+    for (int generic : {shiftKey, controlKey, altKey})
+        held[generic] = held[leftCodeOf(generic)] || held[leftCodeOf(generic) + 1];
+    for (int k = 1; k < 256; ++k)
+        if (!held[k]) release(k);
 }
 } // namespace
-
-int virtualKeyOfCharacter(unsigned char character) {
-    if (std::isalpha(character)) return std::toupper(character);
-    if (std::isdigit(character)) return character;
-    switch (character) {
-    case 27:
-        return 27;
-    case '\r':
-    case '\n':
-        return 13;
-    case 8:
-        return 8;
-    case '\t':
-        return 9;
-    case ' ':
-        return 32;
-    case 127:
-        return 46;
-    default:
-        break;
-    }
-    if (character >= 1 && character <= 26) return 'A' + character - 1; // Control + letter
-    for (const CharacterKey& key : punctuation) {
-        const char* at = std::strchr(key.characters, character);
-        if (!at || character == '\0') continue;
-        // The shifted digits row maps back to its digit: ")" is 0, "!" is 1 and so on.
-        return key.virtualKey ? key.virtualKey : '0' + static_cast<int>(at - key.characters);
-    }
-    return 0;
-}
-
-int virtualKeyOfSpecial(int glutKey) {
-    if (glutKey >= GLUT_KEY_F1 && glutKey <= GLUT_KEY_F12) return 112 + glutKey - GLUT_KEY_F1;
-    switch (glutKey) {
-    case GLUT_KEY_LEFT:
-        return 37;
-    case GLUT_KEY_UP:
-        return 38;
-    case GLUT_KEY_RIGHT:
-        return 39;
-    case GLUT_KEY_DOWN:
-        return 40;
-    case GLUT_KEY_PAGE_UP:
-        return 33;
-    case GLUT_KEY_PAGE_DOWN:
-        return 34;
-    case GLUT_KEY_HOME:
-        return 36;
-    case GLUT_KEY_END:
-        return 35;
-    case GLUT_KEY_INSERT:
-        return 45;
-    case GLUT_KEY_DELETE:
-        return 46;
-    case GLUT_KEY_SHIFT_L:
-        return 160;
-    case GLUT_KEY_SHIFT_R:
-        return 161;
-    case GLUT_KEY_CTRL_L:
-        return 162;
-    case GLUT_KEY_CTRL_R:
-        return 163;
-    case GLUT_KEY_ALT_L:
-        return 164;
-    case GLUT_KEY_ALT_R:
-        return 165;
-    default:
-        return 0;
-    }
-}
 
 void keyPressed(int virtualKey) {
     if (virtualKey <= 0 || virtualKey > 255) return;
@@ -208,14 +184,27 @@ void keyReleased(int virtualKey) {
     if (!isDown(left) && !isDown(left + 1)) release(generic);
 }
 
-void followServerKeymap() {
-    if (keymapDisplay) return;
-    keymapDisplay = XOpenDisplay(nullptr);
-    if (!keymapDisplay) return;
-    int low = 0, high = 0;
-    XDisplayKeycodes(keymapDisplay, &low, &high);
-    for (int code = low; code <= high && code < 256; ++code)
-        virtualKeyOfKeycode[code] = static_cast<unsigned char>(virtualKeyOfKeycodeOn(code));
+void followWindowKeyboard() {
+    Window window = glXGetCurrentDrawable();
+    if (keyDisplay || !window) return;
+    keyDisplay = XOpenDisplay(nullptr);
+    if (!keyDisplay) return;
+    int opcode = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(keyDisplay, &opcode, &xkbEventBase, &errorBase, &major, &minor)) {
+        XCloseDisplay(keyDisplay);
+        keyDisplay = nullptr;
+        return;
+    }
+    // Held keys repeat as presses alone, which count nothing, never as release and press pairs.
+    XkbSetDetectableAutoRepeat(keyDisplay, True, nullptr);
+    unsigned layoutChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+    XkbSelectEvents(keyDisplay, XkbUseCoreKbd, layoutChanges, layoutChanges);
+    XSelectInput(keyDisplay, window, KeyPressMask | KeyReleaseMask);
+    rebuildKeyTable();
+}
+
+int virtualKeyOfXKeycode(int keycode) {
+    return keycode >= 0 && keycode < 256 ? virtualKeyOfKeycode[keycode] : 0;
 }
 
 void clearKeyboardState() {
@@ -223,19 +212,9 @@ void clearKeyboardState() {
 }
 
 void readKeyboardState(unsigned char keys[256]) {
-    if (keymapDisplay) {
-        char keymap[32];
-        XQueryKeymap(keymapDisplay, keymap);
-        bool held[256] = {};
-        for (int code = 0; code < 256; ++code)
-            if (keymap[code / 8] & (1 << (code % 8))) held[virtualKeyOfKeycode[code]] = true;
-        for (int generic : {shiftKey, controlKey, altKey})
-            held[generic] = held[leftCodeOf(generic)] || held[leftCodeOf(generic) + 1];
-        // The server knows best which keys are down: a release lost while the window was
-        // unfocused, or reported under another character, must not leave a key stuck.
-        for (int k = 1; k < 256; ++k)
-            keyState[k] =
-                static_cast<unsigned char>(held[k] ? keyState[k] | 0x80 : keyState[k] & 0x7f);
+    if (keyDisplay) {
+        takeKeyEvents();
+        dropKeysTheServerHasUp();
     }
     std::memcpy(keys, keyState, 256);
 }

@@ -7,9 +7,6 @@
 int64_t tickCounter();
 // Ticks per second of the tick counter.
 int64_t tickFrequency();
-// Freezes the tick counter at the given value (for driving frames by hand); negative resumes real
-// time.
-void holdTickCounter(int64_t ticks);
 
 // Width of the primary screen in pixels; 0 when there is no display.
 int primaryScreenWidth();
@@ -22,12 +19,12 @@ void readKeyboardState(unsigned char keys[256]);
 void keyPressed(int virtualKey);
 // Records a release of the virtual key.
 void keyReleased(int virtualKey);
-// Virtual-key code of a character from the window system's key events; 0 when it has none.
-int virtualKeyOfCharacter(unsigned char character);
-// Virtual-key code of a GLUT special key (arrows, function keys, modifiers); 0 when it has none.
-int virtualKeyOfSpecial(int glutKey);
-// From now on takes the down bits from the X server's key map, so no key outlives its release.
-void followServerKeymap();
+// From now on takes the key presses, releases and down bits of the current GL window from its X
+// server, each X key code turned into a virtual key through the active layout, kept current when
+// the layout changes.
+void followWindowKeyboard();
+// Virtual key of an X key code in the active layout; 0 for none or before a window is followed.
+int virtualKeyOfXKeycode(int keycode);
 // Forgets every press and release: all keys up, all toggle bits clear.
 void clearKeyboardState();
 

@@ -1,4 +1,5 @@
 #include "sounddevice.h"
+#include "testhooks.h"
 
 #include <SDL/SDL.h>
 #include <sndfile.h>

@@ -68,11 +68,3 @@ bool soundDeviceIsSilent(SoundDevice* device);
 int soundDeviceAdvance(SoundDevice* device, int milliseconds);
 // On a manual device: mixes frames of stereo output into out (2 shorts a frame; null discards).
 int soundDeviceMix(SoundDevice* device, int frames, short* out);
-
-// Calls made on a device since it was created.
-struct SoundDeviceCounts {
-    int updates;      // soundSystemUpdate calls
-    int channelCalls; // calls of the five soundChannel operations above the readouts
-};
-// The device's call counts.
-SoundDeviceCounts soundDeviceCounts(SoundDevice* device);

@@ -1,4 +1,5 @@
 #include "platform.h"
+#include "testhooks.h"
 
 #include <ctime>
 

@@ -43,27 +43,21 @@ extern int keyFrames[256];    // frames each key has been down; 1 = pressed this
 extern float frameTimeMs;     // this frame's time stamp, milliseconds since start-up
 extern int screenWidth, screenHeight;
 
-// Drawn once per frame between the clear and the swap; the program defines it.
-void drawScene();
-
 // Opens the double-buffered window with its GL context and registers the callbacks.
 void createWindow(App& app, int width, int height, const std::string& title);
+// Registers what each frame draws between the clear and the swap; until then frames draw nothing.
+void setScene(void (*drawScene)());
 // Hands control to the frame loop for good.
 [[noreturn]] void runMainLoop(App& app);
 // Window resize: viewport to the window, projection to the logical size.
 void onReshape(int width, int height);
-// One frame: clock, keyboard, mouse, sound, clear, drawScene, swap, next redisplay.
+// One frame: clock, keyboard, mouse, sound, clear, the registered scene, swap, next redisplay.
 void onDisplay();
 
 // Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.
 void onMouseButton(int button, int state, int x, int y);
 // Pointer motion callback, with or without a button held.
 void onMouseMotion(int x, int y);
-// Key callbacks of the window system, feeding the keyboard snapshot.
-void onKeyDown(unsigned char key, int x, int y);
-void onKeyUp(unsigned char key, int x, int y);
-void onSpecialDown(int key, int x, int y);
-void onSpecialUp(int key, int x, int y);
 
 // Turns the stored pointer and button flags into this frame's position and counters.
 void updateMouse(MouseState& m);

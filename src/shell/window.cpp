@@ -17,6 +17,9 @@ int windowPixelWidth = 1, windowPixelHeight = 1;
 // Holds the loop to the display's refresh where swaps return at once.
 FramePacer framePacer;
 
+// The program's picture; the shell knows it only through this pointer.
+void (*scene)() = nullptr;
+
 // Pointer position in logical coordinates, y upwards, whatever size the window has now.
 void storePointer(int x, int y) {
     float scaleX = windowWidthF / static_cast<float>(windowPixelWidth);
@@ -38,19 +41,6 @@ void onMouseMotion(int x, int y) {
     storePointer(x, y);
 }
 
-void onKeyDown(unsigned char key, int, int) {
-    keyPressed(virtualKeyOfCharacter(key));
-}
-void onKeyUp(unsigned char key, int, int) {
-    keyReleased(virtualKeyOfCharacter(key));
-}
-void onSpecialDown(int key, int, int) {
-    keyPressed(virtualKeyOfSpecial(key));
-}
-void onSpecialUp(int key, int, int) {
-    keyReleased(virtualKeyOfSpecial(key));
-}
-
 void createWindow(App& a, int width, int height, const std::string& title) {
     static char programName[] = "myprogram";
     char* argv[] = {programName, nullptr};
@@ -70,17 +60,15 @@ void createWindow(App& a, int width, int height, const std::string& title) {
     glutPassiveMotionFunc(onMouseMotion);
     glutReshapeFunc(onReshape);
     glutDisplayFunc(onDisplay);
-    // The keyboard snapshot is fed from key events; repeats are not new presses.
-    glutIgnoreKeyRepeat(1);
-    glutKeyboardFunc(onKeyDown);
-    glutKeyboardUpFunc(onKeyUp);
-    glutSpecialFunc(onSpecialDown);
-    glutSpecialUpFunc(onSpecialUp);
-    followServerKeymap();
+    followWindowKeyboard();
     requestSwapInterval(1);
     initFramePacer(framePacer, displayRefreshRate());
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
+}
+
+void setScene(void (*drawScene)()) {
+    scene = drawScene;
 }
 
 void runMainLoop(App&) {
@@ -105,7 +93,7 @@ void onDisplay() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    drawScene();
+    if (scene) scene();
     glutSwapBuffers();
     paceFrame(framePacer);
     glutPostRedisplay();

@@ -1,14 +1,21 @@
 // The game driven frame by frame in its real window: synthetic callbacks and a held clock, for
-// what needs exact frame counts.
+// what needs exact frame counts. All cases run in one process or each in its own: the window and
+// the assets are made once per process, the rest is reset for every case.
 #include "game.h"
 #include "platform.h"
+#include "scene.h"
 #include "sound.h"
 #include "support.h"
+#include "testhooks.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <GL/gl.h>
+
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -20,17 +27,76 @@ void runDeathTestsInFreshProcesses() {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
 }
 
+// The game's window, opened once per process: GLUT cannot be started twice.
+void openGameWindow() {
+    static bool open = false;
+    if (open) return;
+    createWindow(app, 1024, 768, "02-Taupier frames");
+    onReshape(1024, 768);
+    open = true;
+}
+
+// The fifteen images and three fonts, loaded once per process from the Images folder.
+void loadAssetsOnce() {
+    static bool loaded = false;
+    if (loaded) return;
+    loadAssets();
+    setScene(drawScene);
+    loaded = true;
+}
+
+// The static start-up's steps in their order, each with what it leaves behind.
+bool fontJustConstructed(const Font& font) {
+    return !font.built && font.lineSpacing == 1.3f && font.charset.size() == 106u;
+}
+struct StartUpStep {
+    const char* name;
+    int StartupOrder::*ranAs; // where it ran in the start-up, counted from 1
+    bool (*done)();
+};
+const StartUpStep startUpSteps[] = {
+    {"initInputAndClock", &StartupOrder::inputAndClock,
+     [] {
+         return frameClock.counterFrequency > 0 && frameClock.fps == 30.0f &&
+                frameClock.deltaSeconds == 0.03f && mouse.rawX == 0 && mouse.prevX == 0;
+     }},
+    {"countFont", &StartupOrder::countFont, [] { return fontJustConstructed(countFont); }},
+    {"hudFont", &StartupOrder::hudFont, [] { return fontJustConstructed(hudFont); }},
+    {"labelFont", &StartupOrder::labelFont, [] { return fontJustConstructed(labelFont); }},
+    {"initSound", &StartupOrder::sound,
+     [] { return soundSystem.system != nullptr && soundSystem.masterVolume == 1.0f; }},
+    {"glyph-atlas table reset", &StartupOrder::glyphAtlases,
+     [] {
+         return glyphAtlases[0].styles[0].spareInt == -1 &&
+                glyphAtlases[glyphAtlasCount - 1].styles[glyphAtlasStyleCount - 1].spareInt == -1;
+     }},
+};
+bool doneBeforeMain[std::size(startUpSteps)];
+
+// Reads what the start-up left before any case runs and changes it.
+class StartUpSnapshot : public ::testing::Environment {
+    void SetUp() override {
+        for (size_t k = 0; k < std::size(startUpSteps); ++k)
+            doneBeforeMain[k] = startUpSteps[k].done();
+    }
+};
+const auto* const startUpSnapshot = ::testing::AddGlobalTestEnvironment(new StartUpSnapshot);
+
 class Frames : public ScratchDir {
   protected:
     void SetUp() override {
         runDeathTestsInFreshProcesses();
         ScratchDir::SetUp();
         ASSERT_EQ(symlink(sourcePath("Images").c_str(), "Images"), 0);
-        createWindow(app, 1024, 768, "02-Taupier frames");
-        onReshape(1024, 768);
-        loadAssets();
+        openGameWindow();
+        loadAssetsOnce();
         game = GameState();
+        // Input and clock as the start-up leaves them, the clock held at 1 s.
         clockMs = 1000;
+        holdTickCounter(clockMs * ticksPerMs);
+        clearKeyboardState();
+        mouse = MouseState();
+        initInputAndClock();
         frame();
     }
     void TearDown() override {
@@ -64,20 +130,53 @@ class Frames : public ScratchDir {
     }
     int64_t clockMs = 0;
 };
+
+struct Colour {
+    float r, g, b;
+};
+constexpr Colour white = {1, 1, 1}, panelCream = {0.91f, 0.91f, 0.7f},
+                 legendViolet = {0.6f, 0.4f, 1};
+
+struct Box {
+    int x, y, width, height;
+};
+
+// The back buffer inside the box after a cleared frame drawn by the function.
+std::vector<unsigned char> drawnIn(const std::function<void()>& draw, Box box) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    draw();
+    std::vector<unsigned char> pixels(static_cast<size_t>(box.width) * box.height * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(box.x, box.y, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The background the scene starts from in the current layout.
+void drawBackground() {
+    glColor3f(1, 1, 1);
+    drawSpriteStretched(textureSlots[game.inGame ? 4 : 2], 0, 0, 1, 1);
+}
+
+// A board of the current size with 21 mines and 4 shovels, 3 of them on mines.
+void dealKnownBoard() {
+    for (int k = 0; k < 21; ++k)
+        game.mined[k % 10][k / 10] = 1;
+    game.shovel[0][0] = game.shovel[1][0] = game.shovel[2][0] = game.shovel[5][5] = 1;
+}
 } // namespace
 
-TEST(StartUp, StaticInitialisersRunInTheirOrderBeforeMain) {
-    EXPECT_EQ(startupOrder.inputAndClock, 1);
-    EXPECT_EQ(startupOrder.countFont, 2);
-    EXPECT_EQ(startupOrder.hudFont, 3);
-    EXPECT_EQ(startupOrder.labelFont, 4);
-    EXPECT_EQ(startupOrder.sound, 5);
-    EXPECT_GT(frameClock.counterFrequency, 0);
-    EXPECT_EQ(mouse.rawX, 0); // set to -1, then taken from the first mouse update
-    EXPECT_FLOAT_EQ(countFont.lineSpacing, 1.3f);
-    EXPECT_EQ(labelFont.charset.size(), 106u);
-    EXPECT_FALSE(hudFont.built);
-    EXPECT_FLOAT_EQ(soundSystem.masterVolume, 1.0f);
+TEST(StartUp, EveryStaticStepRanBeforeMainInItsOrder) {
+    int previous = 0;
+    for (size_t k = 0; k < std::size(startUpSteps); ++k) {
+        const StartUpStep& step = startUpSteps[k];
+        EXPECT_TRUE(doneBeforeMain[k]) << step.name << " has not run before main";
+        EXPECT_GT(startupOrder.*step.ranAs, previous) << step.name << " ran out of order";
+        previous = startupOrder.*step.ranAs;
+    }
 }
 
 TEST_F(Frames, AssetsLandInTheirSlots) {
@@ -202,34 +301,163 @@ TEST_F(Frames, CountdownEndsTheGameAndUncoversTheBoard) {
     EXPECT_EQ(game.revealed[9][9], 1);
 }
 
-TEST_F(Frames, StopFrameStillRunsTheCountdown) {
-    startGame();
-    game.timeLeft = 0.05f;
-    pointAt(650, 200);
-    left(true);
-    frame(100);
-    EXPECT_FALSE(game.inGame);
-    EXPECT_EQ(game.revealed[0][0], 1); // the time ran out in the stop frame: board uncovered
+TEST_F(Frames, StopKeepsTheBoardValidateUncoversItAndTheLastCountdownStepStillRuns) {
+    struct Case {
+        const char* button;
+        int x, y;
+        float timeLeft;
+        bool uncovered;
+    } cases[] = {
+        {"stop", 650, 200, 100, false},
+        {"stop", 650, 200, 0.05f, true}, // the time runs out in the stop frame
+        {"validate", 880, 140, 100, true},
+        {"validate", 880, 140, 0.05f, true},
+    };
+    for (const Case& c : cases) {
+        game = GameState();
+        pointAt(100, 700);
+        left(false);
+        frame();
+        startGame();
+        game.timeLeft = c.timeLeft;
+        pointAt(c.x, c.y);
+        left(true);
+        frame(100);
+        left(false);
+        EXPECT_FALSE(game.inGame) << c.button;
+        for (int i = 0; i < game.columns; ++i)
+            for (int j = 0; j < game.rows; ++j)
+                ASSERT_EQ(game.revealed[i][j], c.uncovered ? 1 : 0)
+                    << c.button << " with " << c.timeLeft << " s left, cell " << i << "," << j;
+    }
 }
 
-TEST_F(Frames, StopWithTimeLeftKeepsTheBoardCovered) {
-    startGame();
-    pointAt(650, 200);
-    left(true);
+TEST_F(Frames, PanelLinesShowTheirTextsInTheirFontsAndPlaces) {
+    // Each line is its strip and its text; the frame must show exactly what they draw alone.
+    struct Line {
+        bool inGame;
+        int gamesStarted;
+        const char* text; // null: nothing but the background where the results would be
+        const Font* font;
+        float x, y, scale;
+        Colour stripColour, textColour;
+        float stripX, stripY, stripScaleX, stripScaleY;
+    } lines[] = {
+        {false, 1, "Nombre de cases X  = 10", &labelFont, 560, 560, 1, panelCream, panelCream, 550,
+         550, 0.47f, 0.35f},
+        {false, 1, "Nombre de cases Y  = 10", &labelFont, 560, 500, 1, panelCream, panelCream, 550,
+         490, 0.47f, 0.35f},
+        {false, 1, "Nombre de vies     = 3", &labelFont, 560, 400, 1, panelCream, panelCream, 550,
+         390, 0.47f, 0.35f},
+        {false, 1, "Temps = 200 secondes", &labelFont, 560, 300, 1, panelCream, panelCream, 550,
+         290, 0.47f, 0.35f},
+        {false, 1, "Bouton gauche = ", &labelFont, 750, 150, 1, legendViolet, white, 740, 140,
+         0.37f, 0.35f},
+        {false, 1, "Bouton droit  = ", &labelFont, 750, 100, 1, legendViolet, white, 740, 90, 0.37f,
+         0.35f},
+        {false, 1, "Bonnes pelles = 3 / 4", &hudFont, 120, 50, 0.8f, white, white, 110, 40, 0.47f,
+         0.3f},
+        {false, 1, "Bombes en jeu  = 21", &hudFont, 120, 15, 0.8f, white, white, 110, 5, 0.47f,
+         0.3f},
+        {false, 0, nullptr, &hudFont, 120, 50, 0.8f, white, white, 110, 40, 0.47f, 0.3f},
+        {false, 0, nullptr, &hudFont, 120, 15, 0.8f, white, white, 110, 5, 0.47f, 0.3f},
+        {true, 1, "Nombre de cases X  = 10", &labelFont, 560, 560, 1, panelCream, panelCream, 550,
+         550, 0.47f, 0.35f},
+        {true, 1, "Nombre de cases Y  = 10", &labelFont, 560, 500, 1, panelCream, panelCream, 550,
+         490, 0.47f, 0.35f},
+        {true, 1, "Temps = 150 secondes", &hudFont, 560, 400, 1, white, white, 550, 390, 0.47f,
+         0.35f},
+        {true, 1, "Pelles mises  = 4", &hudFont, 560, 350, 1, white, white, 550, 340, 0.47f, 0.35f},
+        {true, 1, "Bombes en jeu = 21", &hudFont, 560, 300, 1, white, white, 550, 290, 0.47f,
+         0.35f},
+    };
+    pointAt(100, 700); // over no button and no cell
     frame();
-    EXPECT_FALSE(game.inGame);
-    EXPECT_EQ(game.revealed[0][0], 0);
+    for (const Line& line : lines) {
+        game = GameState();
+        dealKnownBoard();
+        game.inGame = line.inGame;
+        game.gamesStarted = line.gamesStarted;
+        game.timeLeft = 150.5f;
+        const char* text = line.text ? line.text : "Bonnes pelles = 3 / 4";
+        float size = static_cast<float>(line.font->size) * line.scale;
+        Box box = {static_cast<int>(line.x), static_cast<int>(line.y - 0.35f * size),
+                   static_cast<int>(textWidth(*line.font, text, line.scale)),
+                   static_cast<int>(1.35f * size)};
+        auto drawLine = [&] {
+            drawBackground();
+            if (!line.text) return;
+            glColor3f(line.stripColour.r, line.stripColour.g, line.stripColour.b);
+            drawSpriteStretched(textureSlots[11], line.stripX, line.stripY, line.stripScaleX,
+                                line.stripScaleY);
+            glColor3f(line.textColour.r, line.textColour.g, line.textColour.b);
+            printText(*line.font, line.x, line.y, line.text, line.scale);
+        };
+        EXPECT_TRUE(drawnIn(drawScene, box) == drawnIn(drawLine, box))
+            << (line.text ? line.text : "no results before the first game")
+            << (line.inGame ? " (game)" : " (setup)");
+    }
 }
 
-TEST_F(Frames, ValidateUncoversTheWholeBoard) {
+TEST_F(Frames, NeighbourCountsShowInTheirColours) {
+    const Colour colours[9] = {{1, 0, 0}, {0, 1, 0},    {0, 0, 1},    {1, 0, 1},   {0, 1, 1},
+                               {1, 1, 0}, {0.5f, 1, 1}, {1, 0.5f, 1}, {1, 1, 0.5f}};
+    const int around[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    pointAt(100, 700);
+    frame();
+    for (int n = 0; n <= 8; ++n) {
+        game = GameState();
+        game.inGame = true;
+        game.timeLeft = 100;
+        game.revealed[4][4] = 1;
+        for (int k = 0; k < n; ++k)
+            game.mined[4 + around[k][0]][4 + around[k][1]] = 1;
+        float cx = static_cast<float>(cellX(4)), cy = static_cast<float>(cellY(4));
+        Box cell = {cellX(4) - 17, cellY(4) - 17, 34, 34};
+        auto drawCount = [&] {
+            drawBackground();
+            drawSprite(textureSlots[1], cx, cy, 1);
+            glColor3f(colours[n].r, colours[n].g, colours[n].b);
+            if (n > 0) printTextCentred(countFont, cx, cy, intToText(n), 0.3f);
+        };
+        EXPECT_TRUE(drawnIn(drawScene, cell) == drawnIn(drawCount, cell)) << n << " mines around";
+    }
+}
+
+TEST_F(Frames, HeartsFollowTheLivesLeftAndDropAfterAMine) {
+    const Texture& heart = textureSlots[12];
+    Box hearts = {150 - heart.width / 10 - 1, 598 - heart.height / 10 - 1,
+                  4 * 50 + heart.width / 5 + 2, heart.height / 5 + 2};
+    auto heartsShown = [&] {
+        std::vector<unsigned char> shown = drawnIn(drawScene, hearts);
+        for (int count = 0; count <= 5; ++count) {
+            auto drawHearts = [&] {
+                drawBackground();
+                for (int k = 0; k < count; ++k)
+                    drawSprite(heart, 150.0f + 50 * k, 598, 0.2f);
+            };
+            if (shown == drawnIn(drawHearts, hearts)) return count;
+        }
+        return -1;
+    };
+    pointAt(100, 700);
+    frame();
+    EXPECT_EQ(heartsShown(), 3);
     startGame();
-    pointAt(880, 140);
+    pointAt(cellX(2), cellY(2)); // the first uncover, always safe
     left(true);
     frame();
-    EXPECT_FALSE(game.inGame);
-    for (int i = 0; i < game.columns; ++i)
-        for (int j = 0; j < game.rows; ++j)
-            EXPECT_EQ(game.revealed[i][j], 1);
+    left(false);
+    frame();
+    game.mined[6][6] = 1;
+    pointAt(cellX(6), cellY(6));
+    left(true);
+    frame();
+    left(false);
+    pointAt(100, 700);
+    frame();
+    EXPECT_EQ(game.livesLeft, 2);
+    EXPECT_EQ(heartsShown(), 2);
 }
 
 TEST_F(Frames, LivesLeftFollowsTheSettingBetweenGamesOnly) {
@@ -263,16 +491,18 @@ TEST_F(Frames, QuitButtonEndsTheProcessWithSuccess) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// The death test's fresh process must find the same folder, so it is handed down by name.
+// The death test's fresh process must find the same folder, so it is handed down by name; the
+// process that made it removes it.
 std::string folderSharedWithDeathTest() {
     if (const char* folder = std::getenv("TAUPIER_DEATH_TEST_FOLDER")) return folder;
-    char pattern[] = "/tmp/taupier-font-XXXXXX";
-    std::string folder = mkdtemp(pattern);
+    std::string folder = makeTempFolder("taupier-font-");
     setenv("TAUPIER_DEATH_TEST_FOLDER", folder.c_str(), 1);
     return folder;
 }
 
 TEST(BrokenAssets, FontThatIsNoFontStopsWithItsMessage) {
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(folderSharedWithDeathTest().c_str()), 0);
     mkdir("Images", 0700);
     for (const char* name :
@@ -284,8 +514,9 @@ TEST(BrokenAssets, FontThatIsNoFontStopsWithItsMessage) {
                 (std::string("Images/") + name).c_str());
     writeFileBytes("Images/arial.ttf", "not a font at all");
     runDeathTestsInFreshProcesses();
-    createWindow(app, 1024, 768, "02-Taupier broken font");
+    openGameWindow();
     EXPECT_EXIT(loadAssets(), ::testing::ExitedWithCode(1), "FT_New_Face failed");
     EXPECT_EQ(readFileBytes("ERROR.txt"),
               "FT_New_Face failed (there is probably a problem with your font file)");
+    ASSERT_EQ(chdir(previous), 0);
 }

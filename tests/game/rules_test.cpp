@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -20,6 +21,19 @@ class Rules : public ::testing::Test {
         game.livesLeft = lives;
     }
 };
+
+template <typename Board> bool sameBoard(const Board& a, const Board& b) {
+    return std::equal(&a[0][0], &a[0][0] + maxColumns * maxRows, &b[0][0]);
+}
+
+// Every field of the two states alike.
+bool sameState(const GameState& a, const GameState& b) {
+    return a.columns == b.columns && a.rows == b.rows && a.lives == b.lives &&
+           a.timeLimit == b.timeLimit && a.gamesStarted == b.gamesStarted &&
+           a.livesLeft == b.livesLeft && a.timeLeft == b.timeLeft && a.inGame == b.inGame &&
+           a.uncoverCount == b.uncoverCount && sameBoard(a.revealed, b.revealed) &&
+           sameBoard(a.mined, b.mined) && sameBoard(a.shovel, b.shovel);
+}
 
 std::vector<int> drawsFromSeed(unsigned seed, int count) {
     std::srand(seed);
@@ -66,12 +80,19 @@ TEST_F(Rules, TimeLimitStepsByTenWithAFloorOnly) {
     }
 }
 
-TEST_F(Rules, UnknownCommandChangesNothingElse) {
-    GameState before = game;
-    runCommand(42);
-    EXPECT_EQ(game.columns, before.columns);
-    EXPECT_EQ(game.gamesStarted, 0);
-    EXPECT_FALSE(game.inGame);
+TEST_F(Rules, UnknownCommandChangesNothing) {
+    // A running game with a board of its own, settings inside their ranges.
+    startEmptyGame(7, 5, 2);
+    game.lives = 4;
+    game.timeLimit = 90;
+    game.timeLeft = 33.5f;
+    game.uncoverCount = 3;
+    game.mined[1][2] = game.revealed[3][4] = game.shovel[6][0] = 1;
+    for (int id : {-1, 11, 42, 68, 70, 1000}) {
+        GameState before = game;
+        runCommand(id);
+        EXPECT_TRUE(sameState(game, before)) << "command " << id;
+    }
 }
 
 TEST_F(Rules, QuitCommandEndsTheProcessWithSuccess) {
@@ -79,7 +100,7 @@ TEST_F(Rules, QuitCommandEndsTheProcessWithSuccess) {
 }
 
 TEST_F(Rules, FirstDealFollowsTheGeneratorsDefaultSeed) {
-    // Each test case runs in a process of its own, so rand has not been used yet here.
+    std::srand(1); // the generator's state before any use, whatever ran before in this process
     game.columns = 3;
     game.rows = 3;
     runCommand(8);

@@ -1,5 +1,6 @@
 #include "platform.h"
 #include "shell.h"
+#include "testhooks.h"
 
 #include <gtest/gtest.h>
 

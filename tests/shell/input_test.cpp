@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <GL/freeglut.h>
-
 #include <vector>
-
-void drawScene() {}
 
 namespace {
 class Input : public ::testing::Test {
@@ -96,28 +92,28 @@ TEST_F(Input, ClickBetweenTwoFramesIsNotSeenButItsPositionIs) {
 
 TEST_F(Input, KeyPressedAndReleasedBetweenFramesReadsOneForOneFrame) {
     frame();
-    onKeyDown('q', 0, 0);
-    onKeyUp('q', 0, 0);
+    keyPressed('Q');
+    keyReleased('Q');
     frame();
     EXPECT_EQ(keyFrames['Q'], 1);
     frame();
     EXPECT_EQ(keyFrames['Q'], 0);
     // A second quick press flips the toggle bit back, and is seen again.
-    onKeyDown('q', 0, 0);
-    onKeyUp('q', 0, 0);
+    keyPressed('Q');
+    keyReleased('Q');
     frame();
     EXPECT_EQ(keyFrames['Q'], 1);
 }
 
 TEST_F(Input, HeldKeyCountsUpAndRepeatIsNoNewPress) {
     std::vector<int> seen;
-    onKeyDown(27, 0, 0);
+    keyPressed(27);
     for (int k = 0; k < 3; ++k) {
         frame();
         seen.push_back(keyFrames[27]);
-        onKeyDown(27, 0, 0); // auto-repeat
+        keyPressed(27); // auto-repeat
     }
-    onKeyUp(27, 0, 0);
+    keyReleased(27);
     frame();
     seen.push_back(keyFrames[27]);
     frame();
@@ -132,36 +128,19 @@ TEST_F(Input, KeyHeldAtStartUpReadsAsPressedOnTheFirstFrame) {
     EXPECT_EQ(keyFrames['A'], 1);
 }
 
-TEST_F(Input, NoKeyOutlivesItsReleaseWhateverTheModifiersDid) {
-    // Shift pressed or released while a key is held changes the character of its release.
-    struct Case {
-        unsigned char down, up;
-        int code;
-    } cases[] = {{'a', 'A', 65},  {'A', 'a', 65},  {'1', '!', 49}, {'!', '1', 49},
-                 {'/', '?', 191}, {'[', '{', 219}, {'0', ')', 48}, {1, 'a', 65}};
-    for (const Case& c : cases) {
-        onKeyDown(c.down, 0, 0);
-        frame();
-        EXPECT_GE(keyFrames[c.code], 1) << c.down;
-        onKeyUp(c.up, 0, 0);
-        frame();
-        EXPECT_EQ(keyFrames[c.code], 0) << c.down << " released as " << c.up;
-    }
-}
-
 TEST_F(Input, ModifiersSetTheirSideAndGenericCodes) {
-    onSpecialDown(GLUT_KEY_SHIFT_L, 0, 0);
-    onSpecialDown(GLUT_KEY_SHIFT_R, 0, 0);
+    keyPressed(160);
+    keyPressed(161);
     frame();
     EXPECT_EQ(keyFrames[16], 1);
     EXPECT_EQ(keyFrames[160], 1);
     EXPECT_EQ(keyFrames[161], 1);
-    onSpecialUp(GLUT_KEY_SHIFT_L, 0, 0);
+    keyReleased(160);
     frame();
     EXPECT_EQ(keyFrames[16], 2); // the right Shift still holds it
-    onSpecialUp(GLUT_KEY_SHIFT_R, 0, 0);
-    onSpecialDown(GLUT_KEY_CTRL_R, 0, 0);
-    onSpecialDown(GLUT_KEY_ALT_L, 0, 0);
+    keyReleased(161);
+    keyPressed(163);
+    keyPressed(164);
     frame();
     EXPECT_EQ(keyFrames[16], 0);
     EXPECT_EQ(keyFrames[17], 1);
@@ -170,32 +149,16 @@ TEST_F(Input, ModifiersSetTheirSideAndGenericCodes) {
     EXPECT_EQ(keyFrames[164], 1);
 }
 
-TEST(KeyCodes, CharactersAndSpecialKeys) {
-    struct Case {
-        int code, expected;
-    } characters[] = {{27, 27},   {'a', 65},  {'Z', 90},  {'5', 53},  {'\r', 13}, {8, 8},
-                      {',', 188}, {'.', 190}, {'=', 187}, {';', 186}, {'@', 50},  {0xE9, 0}};
-    for (const Case& c : characters)
-        EXPECT_EQ(virtualKeyOfCharacter(c.code), c.expected) << c.code;
-    Case specials[] = {{GLUT_KEY_F1, 112},
-                       {GLUT_KEY_LEFT, 37},
-                       {GLUT_KEY_ALT_R, 165},
-                       {GLUT_KEY_CTRL_L, 162},
-                       {9999, 0}};
-    for (const Case& c : specials)
-        EXPECT_EQ(virtualKeyOfSpecial(c.code), c.expected) << c.code;
-}
-
 TEST_F(Input, FirstKeyPressedAndAnyKeyHeld) {
     frame();
     EXPECT_FALSE(anyKeyHeld());
     EXPECT_EQ(firstKeyPressed(false), 0);
-    onSpecialDown(GLUT_KEY_SHIFT_L, 0, 0);
+    keyPressed(160);
     frame();
     EXPECT_TRUE(anyKeyHeld());
     EXPECT_EQ(firstKeyPressed(true), 0);
     EXPECT_EQ(firstKeyPressed(false), 16);
-    onKeyDown('A', 0, 0);
+    keyPressed('A');
     frame();
     EXPECT_EQ(firstKeyPressed(true), 65);
     EXPECT_EQ(firstKeyPressed(false), 65); // Shift is now held (2), no longer pressed

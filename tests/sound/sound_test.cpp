@@ -1,4 +1,5 @@
 #include "sound.h"
+#include "testhooks.h"
 
 #include <stdlib.h>
 
@@ -6,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "files.h"
 #include "soundfiles.h"
 #include "support.h"
 
@@ -186,12 +188,17 @@ TEST_F(SoundSlots, PlaySegmentWithoutChannelOnlyRecords) {
     EXPECT_EQ(soundSystem.fadeLength[7], 300);
 }
 
-TEST_F(SoundSlots, CheckSoundResultPassesSuccess) {
-    checkSoundResult(soundOk);
-    SUCCEED();
-}
-
 using SlotDeathTest = SoundSlots;
+
+TEST_F(SlotDeathTest, SuccessResultReturnsAndLogsNothing) {
+    EXPECT_EXIT(
+        {
+            checkSoundResult(soundOk);
+            std::exit(3); // reached only when the success is let through
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_FALSE(fileExists("ERROR.txt"));
+}
 
 TEST_F(SlotDeathTest, FailedResultEndsWithTheFixedMessage) {
     EXPECT_EXIT(checkSoundResult(soundErrorFile), ::testing::ExitedWithCode(1), "");

@@ -1,18 +1,20 @@
 #include "e2e.h"
 #include "support.h"
+#include "xserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 double now() {
@@ -33,55 +35,9 @@ Window searchTree(Display* display, Window parent, const std::string& title) {
     return found;
 }
 
-std::string makeFolder() {
-    char pattern[] = "/tmp/taupier-play-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
 } // namespace
 
 namespace {
-pid_t serverPid = -1;
-Display* testDisplay();
-
-void stopServer() {
-    if (serverPid > 0) kill(serverPid, SIGTERM);
-}
-
-// Each test plays on an X server of its own, so tests running side by side never share the
-// pointer, the focus or the screen. Servers started side by side would race for the same
-// display number, so one test at a time picks a free number and waits for its server.
-void startPrivateServer() {
-    int lock = open("/tmp/taupier-xvfb-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (lock >= 0) flock(lock, LOCK_EX);
-    int display = 100;
-    auto taken = [](int n) {
-        return access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0 ||
-               access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0;
-    };
-    while (taken(display))
-        ++display;
-    std::string name = ":" + std::to_string(display);
-    serverPid = fork();
-    if (serverPid == 0) {
-        int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::atexit(stopServer);
-    bool up = false;
-    for (int k = 0; k < 400 && !up && waitpid(serverPid, nullptr, WNOHANG) == 0; ++k) {
-        up = access(("/tmp/.X11-unix/X" + std::to_string(display)).c_str(), F_OK) == 0;
-        if (!up) pause(0.025);
-    }
-    if (lock >= 0) close(lock);
-    if (!up) throw std::runtime_error("Xvfb did not start on " + name);
-    setenv("DISPLAY", name.c_str(), 1);
-}
-
 // A window that is not yet mapped cannot be read: that is an answer to wait on, not a reason
 // to end the test process, as Xlib's default handler would.
 int ignoreXError(Display*, XErrorEvent*) {
@@ -92,7 +48,7 @@ int ignoreXError(Display*, XErrorEvent*) {
 namespace {
 Display* testDisplay() {
     static Display* display = [] {
-        startPrivateServer();
+        usePrivateXServer();
         XSetErrorHandler(ignoreXError);
         Display* opened = nullptr;
         for (int k = 0; k < 100 && !opened; ++k) {
@@ -124,22 +80,57 @@ Window findWindow(const std::string& title, double seconds) {
     return 0;
 }
 
-pid_t launchGame(const std::string& folder) {
-    testDisplay(); // the game starts on the test's own server
+namespace {
+std::vector<pid_t> games;
+
+void forgetGame(pid_t pid) {
+    for (pid_t& known : games)
+        if (known == pid) known = -1;
+}
+
+// A program still running when the test process ends goes with it.
+void killGames() {
+    for (pid_t pid : games)
+        if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
+}
+} // namespace
+
+pid_t launchProgram(const std::string& folder, const std::vector<std::string>& command) {
+    testDisplay(); // the program starts on the test's own server
+    if (games.empty()) std::atexit(killGames);
+    pid_t parent = getpid();
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL); // nor does it outlive a test killed by a timeout
+        if (getppid() != parent) _exit(1);
         if (chdir(folder.c_str()) != 0) _exit(126);
-        execl(TAUPIER_BINARY, TAUPIER_BINARY, static_cast<char*>(nullptr));
+        execv(arguments[0], arguments.data());
         _exit(127);
     }
+    games.push_back(pid);
     return pid;
 }
 
+pid_t launchGame(const std::string& folder) {
+    return launchProgram(folder, {TAUPIER_BINARY});
+}
+
 GameWindow startGame(const std::string& folder) {
+    return startProgram(folder, {TAUPIER_BINARY});
+}
+
+GameWindow startProgram(const std::string& folder, const std::vector<std::string>& command) {
     GameWindow game;
-    game.pid = launchGame(folder);
+    game.pid = launchProgram(folder, command);
     game.window = findWindow("02-Taupier", 20);
-    if (!game.window) return game;
+    if (!game.window) {
+        waitForExit(game.pid, 0);
+        throw std::runtime_error("the game opened no window titled 02-Taupier within 20 s");
+    }
     // Wholly on screen, so that the whole picture can be read back.
     xdotool("windowmove --sync " + std::to_string(game.window) + " 0 0");
     XWindowAttributes attributes;
@@ -151,10 +142,11 @@ GameWindow startGame(const std::string& folder) {
     double end = now() + 30;
     while (now() < end) {
         Rgb p = pixelAt(game, 20, 740);
-        if (p.r + p.g + p.b > 60) break;
+        if (p.r + p.g + p.b > 60) return game;
         pause(0.005);
     }
-    return game;
+    waitForExit(game.pid, 0);
+    throw std::runtime_error("the game window showed no frame within 30 s");
 }
 
 int waitForExit(pid_t pid, double seconds) {
@@ -162,17 +154,22 @@ int waitForExit(pid_t pid, double seconds) {
     int status = 0;
     while (now() < end) {
         pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (done == pid) {
+            forgetGame(pid);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
         pause(0.02);
     }
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
+    forgetGame(pid);
     return -1;
 }
 
 int exitStatus(pid_t pid) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) != pid) return -1;
+    forgetGame(pid);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -262,14 +259,14 @@ void pause(double seconds) {
 }
 
 std::string folderWithImages() {
-    std::string folder = makeFolder();
+    std::string folder = makeTempFolder("taupier-play-");
     if (symlink(sourcePath("Images").c_str(), (folder + "/Images").c_str()) != 0)
         throw std::runtime_error("cannot link Images");
     return folder;
 }
 
 std::string emptyFolder() {
-    return makeFolder();
+    return makeTempFolder("taupier-play-");
 }
 
 bool saveScreenshot(const GameWindow& game, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // An X window id, kept free of the X headers whose macros clash with the test framework's.
 using Window = unsigned long;
@@ -18,10 +19,16 @@ struct GameWindow {
     int width = 0, height = 0;
 };
 
-// Starts the game binary in the given folder; its process id.
+// Starts the game binary in the given folder; its process id. It is killed when the test
+// process ends.
 pid_t launchGame(const std::string& folder);
-// Starts the game binary in the given folder and waits until its window has drawn a frame.
+// Starts the game binary in the given folder and waits until its window has drawn a frame;
+// throws, the game killed, when no window or no frame comes.
 GameWindow startGame(const std::string& folder);
+// Starts a program (path first, then its arguments) in the given folder; its process id.
+pid_t launchProgram(const std::string& folder, const std::vector<std::string>& command);
+// Starts a program that runs the game, as startGame does the binary itself.
+GameWindow startProgram(const std::string& folder, const std::vector<std::string>& command);
 // The top-level window with exactly this title, waiting up to the given seconds; 0 when none.
 Window findWindow(const std::string& title, double seconds);
 // The title of a window.
@@ -52,7 +59,7 @@ bool saveScreenshot(const GameWindow& game, const std::string& path);
 void requestClose(const GameWindow& game);
 // Sleeps for the given seconds.
 void pause(double seconds);
-// A fresh folder holding a link to the game's Images folder.
+// A fresh folder holding a link to the game's Images folder, removed when the test process ends.
 std::string folderWithImages();
-// A fresh empty folder.
+// A fresh empty folder, removed when the test process ends.
 std::string emptyFolder();

@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 void ScratchDir::SetUp() {
     char cwd[PATH_MAX];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     previous = cwd;
-    char pattern[] = "/tmp/taupier-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = makeTempFolder("taupier-test-");
     ASSERT_EQ(chdir(dir.c_str()), 0);
 }
 
@@ -23,6 +23,31 @@ void ScratchDir::TearDown() {
     if (chdir(previous.c_str()) != 0) return;
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
+}
+
+namespace {
+struct MadeFolder {
+    std::string path;
+    pid_t owner;
+};
+std::vector<MadeFolder> madeFolders;
+
+// Only the process that made a folder removes it: a forked death test shares its parent's.
+void removeMadeFolders() {
+    for (const MadeFolder& folder : madeFolders) {
+        if (folder.owner != getpid()) continue;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.path, ignored);
+    }
+}
+} // namespace
+
+std::string makeTempFolder(const std::string& prefix) {
+    std::string pattern = "/tmp/" + prefix + "XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder " + pattern);
+    if (madeFolders.empty()) std::atexit(removeMadeFolders);
+    madeFolders.push_back({pattern, getpid()});
+    return pattern;
 }
 
 std::string readFileBytes(const std::string& path) {
@@ -38,6 +63,5 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string sourcePath(const std::string& relative) {
-    const char* root = std::getenv("TAUPIER_SOURCE_DIR");
-    return std::string(root ? root : ".") + "/" + relative;
+    return std::string(TAUPIER_SOURCE_DIR) + "/" + relative;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Moves the test into a fresh temporary folder and back out afterwards.
+// Moves the test into a fresh temporary folder and back out afterwards; the folder is removed.
 class ScratchDir : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -15,9 +15,11 @@ class ScratchDir : public ::testing::Test {
     std::string previous;
 };
 
+// A fresh folder /tmp/<prefix>XXXXXX, removed when the process that made it ends.
+std::string makeTempFolder(const std::string& prefix);
 // The whole file as bytes; empty when it cannot be read.
 std::string readFileBytes(const std::string& path);
 // Writes the bytes to the path, replacing the file.
 void writeFileBytes(const std::string& path, const std::string& bytes);
-// Path of a file inside the source tree (TAUPIER_SOURCE_DIR set by CTest).
+// Path of a file inside the source tree, whose place is built in.
 std::string sourcePath(const std::string& relative);

@@ -12,6 +12,7 @@ void prepareGame() {
     createWindow(app, 1024, 768, "02-Taupier benchmark");
     onReshape(1024, 768);
     loadAssets();
+    setScene(drawScene);
     game.columns = 15;
     game.rows = 13;
     game.timeLimit = 1e9f;

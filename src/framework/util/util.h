@@ -1,11 +1,14 @@
-// Utilities: string, path and number helpers, a cursor-based text reader, key-value files.
-// Texts are byte strings; positions and lengths count bytes.
+// Utilities: string, path and number helpers, a cursor-based text reader, key-value files,
+// files and folders, and a command runner. Texts are byte strings; positions and lengths count
+// bytes. Paths may use slashes or backslashes; where a folder and a name are joined, a slash is.
 #pragma once
 #include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "files.h"
 
 // --- Paths (a separator is a slash or a backslash) ---
 
@@ -122,3 +125,55 @@ float readFloatValue(const std::string& path, const std::string& key);
 void readIntListValue(const std::string& path, const std::string& key, std::vector<int>& values);
 // Rewrites the file without comments or blank lines, every line of the key set to value.
 void writeValue(const std::string& path, const std::string& key, const std::string& value);
+
+// --- Files and folders ---
+
+// Creates the path's last folder; true on success.
+bool createFolder(const std::string& path);
+// Removes the folder, which must be empty; true on success.
+bool removeFolder(const std::string& path);
+// The whole current directory.
+std::string currentFolder();
+// Appends the names without extension in the folder, dot names only when asked.
+void listFolders(const std::string& folder, std::vector<std::string>& names, bool dotNames);
+// Appends the names with an extension (all when anyEntry), if given only that one (no dot, exact).
+void listFiles(const std::string& folder, std::vector<std::string>& names,
+               const std::string& extension, bool anyEntry);
+// Appends the names matching the wildcard, folders too and the folder part before them if asked.
+void findFiles(const std::string& pattern, std::vector<std::string>& names, bool withFolders,
+               bool withFolderPart);
+// Reads the file into file.data (caller frees it), the count into bytesRead; false if unreadable.
+bool readWholeFile(InputFile& file, const std::string& path, int* bytesRead = nullptr);
+// Copies the source byte for byte; false when it is missing or the copy is not written whole.
+bool copyFile(const std::string& source, const std::string& destination);
+// Renames the file; a missing old path is fatal ("Error renaming " and the path).
+void renameFile(const std::string& oldPath, const std::string& newPath);
+// Deletes the file; a missing path is fatal ("Error deleting " and the path).
+void deleteFile(const std::string& path);
+// Deletes every file of the folder whose name matches the wildcard pattern.
+void deleteMatchingFiles(const std::string& folder, const std::string& pattern);
+// Writes a 100-byte field: the text's first 99 bytes at most, up to a zero byte, then zeros.
+bool writeFixedText(OutputFile& file, const std::string& text);
+// Reads a 100-byte field up to its first zero byte; false, text kept, when closed or short.
+bool readFixedText(InputFile& file, std::string& text);
+// Reads a length, then its bytes up to a zero; false, text kept, if closed, short or not 0..999.
+bool readSizedText(InputFile& file, std::string& text);
+// Writes the floats with six decimals or two, a blank between them, CR LF after when asked.
+bool writeFloatsText(OutputFile& file, const float* values, int count, bool sixDecimals,
+                     bool newline);
+// Writes the integer as decimal text, CR LF after when asked; writeText's result.
+bool writeIntText(OutputFile& file, int value, bool newline);
+
+// --- Command runner ---
+
+// Writes the lines (and a key wait) to "LastCommand.bat" and starts it in the folder, not waiting.
+void runShellCommands(const std::string& folder, const std::vector<std::string>& lines,
+                      bool waitForKey);
+// runShellCommands with the one line.
+void runShellCommand(const std::string& folder, const std::string& line, bool waitForKey);
+// Rewrites the source in the console code page, percent signs doubled, at the destination.
+void convertToConsoleText(const std::string& source, const std::string& destination);
+// "./" for an empty folder, else the folder with a slash added unless it ends in one, in place.
+void normaliseWorkingFolder(std::string& folder);
+// Normalises the folder and starts the command line in it; fatal ("Pb execution ") if it cannot.
+void launchProcess(std::string& folder, const std::string& commandLine);

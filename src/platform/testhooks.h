@@ -1,0 +1,18 @@
+// Test hooks of the platform stand-ins: a held tick counter and a device's call counts.
+// Tests include this beside platform.h and sounddevice.h; it is not installed with the framework.
+#pragma once
+#include <cstdint>
+
+#include "sounddevice.h"
+
+// Freezes the tick counter at the given value (for driving frames by hand); negative resumes real
+// time.
+void holdTickCounter(int64_t ticks);
+
+// Calls made on a device since it was created.
+struct SoundDeviceCounts {
+    int updates;      // soundSystemUpdate calls
+    int channelCalls; // calls of the five soundChannel operations above the readouts
+};
+// The device's call counts.
+SoundDeviceCounts soundDeviceCounts(SoundDevice* device);

@@ -1,0 +1,138 @@
+// The installed game as a player starts it: the taupier command of an install into a temporary
+// prefix, run with HOME in a temporary folder, in a real window on the test's own X server.
+#include "e2e.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+// The colour of a texel of an image file, counted from its top-left corner.
+Rgb texelOf(const std::string& path, int x, int row) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) return {-1, -1, -1};
+    Uint8 r = 0, g = 0, b = 0;
+    const Uint8* p = static_cast<const Uint8*>(decoded->pixels) + row * decoded->pitch +
+                     x * decoded->format->BytesPerPixel;
+    Uint32 value = 0;
+    std::memcpy(&value, p, decoded->format->BytesPerPixel);
+    SDL_GetRGB(value, decoded->format, &r, &g, &b);
+    SDL_FreeSurface(decoded);
+    return {r, g, b};
+}
+
+// The inode of a link itself: a link made anew gets another one.
+ino_t linkInode(const std::string& path) {
+    struct stat info = {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+bool near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
+}
+
+class Launcher : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/taupier-launcher-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        root = pattern;
+        prefix = root + "/prefix";
+        home = root + "/home";
+        fs::create_directories(home);
+        ASSERT_EQ(std::system(("\"" CMAKE_COMMAND "\" --install \"" TAUPIER_BUILD_DIR
+                               "\" --component game --prefix \"" +
+                               prefix + "\" >/dev/null")
+                                  .c_str()),
+                  0);
+        // A notification is recorded by a stand-in of notify-send, seen through a session bus
+        // address that leads nowhere.
+        fs::create_directories(root + "/stubs");
+        writeFileBytes(root + "/stubs/notify-send",
+                       "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"" + root + "/notified\"\n");
+        fs::permissions(root + "/stubs/notify-send", fs::perms::owner_all);
+        setenv("PATH", (root + "/stubs:" + getenv("PATH")).c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + root + "/no-bus").c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_STATE_HOME");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    std::string launcher(const std::string& installed) const {
+        return installed + "/" TAUPIER_COMMAND_DIR "/taupier";
+    }
+    std::string state() const { return home + "/.local/state/taupier"; }
+    // Plays until the set-up screen shows, then ends with Escape: the launcher's status.
+    int startAndEscape(const std::string& installed) {
+        GameWindow game = startProgram(home, {launcher(installed)});
+        EXPECT_NE(game.window, 0u) << "no window titled 02-Taupier";
+        if (!game.window) return waitForExit(game.pid, 0);
+        std::string background = installed + "/share/taupier/Images/background1.jpg";
+        for (auto [x, y] : {std::pair{20, 740}, std::pair{300, 20}})
+            EXPECT_TRUE(near(pixelAt(game, x, y), texelOf(background, x, 767 - y)))
+                << "no set-up screen at " << x << ", " << y;
+        pressKey(game, "Escape");
+        return waitForExit(game.pid, 20);
+    }
+
+    std::string root, prefix, home;
+};
+
+TEST_F(Launcher, FirstStartMakesTheStateFolderAndEscapeEndsWithSuccess) {
+    EXPECT_EQ(startAndEscape(prefix), 0);
+    ASSERT_TRUE(fs::is_symlink(state() + "/Images"));
+    EXPECT_EQ(fs::canonical(state() + "/Images"), fs::canonical(prefix + "/share/taupier/Images"));
+    EXPECT_FALSE(fs::exists(state() + "/ERROR.txt"));
+    EXPECT_FALSE(fs::exists(root + "/notified"));
+}
+
+TEST_F(Launcher, SecondStartReusesTheStateFolder) {
+    ASSERT_EQ(startAndEscape(prefix), 0);
+    writeFileBytes(state() + "/kept", "mine");
+    ino_t link = linkInode(state() + "/Images");
+    EXPECT_EQ(startAndEscape(prefix), 0);
+    EXPECT_EQ(readFileBytes(state() + "/kept"), "mine");
+    EXPECT_EQ(linkInode(state() + "/Images"), link);
+    EXPECT_EQ(fs::canonical(state() + "/Images"), fs::canonical(prefix + "/share/taupier/Images"));
+}
+
+TEST_F(Launcher, StateFolderFollowsXdgStateHome) {
+    std::string stateHome = root + "/xdg-state";
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    EXPECT_EQ(startAndEscape(prefix), 0);
+    EXPECT_TRUE(fs::is_symlink(stateHome + "/taupier/Images"));
+    EXPECT_FALSE(fs::exists(state()));
+}
+
+TEST_F(Launcher, MissingPictureEndsWithFailureAndShowsItsName) {
+    // A copy of the install with one picture gone; the state folder still links to a former
+    // install, which the launcher must replace by this one.
+    std::string broken = root + "/broken";
+    fs::copy(prefix, broken, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::remove(broken + "/share/taupier/Images/mine.png");
+    fs::create_directories(state());
+    fs::create_directory_symlink(root + "/gone", state() + "/Images");
+
+    std::string errors = root + "/errors";
+    pid_t pid =
+        launchProgram(home, {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", launcher(broken), errors});
+    int status = waitForExit(pid, 60);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1) << "the launcher did not end";
+    EXPECT_NE(readFileBytes(errors).find("Images/mine.png"), std::string::npos)
+        << readFileBytes(errors);
+    EXPECT_NE(readFileBytes(root + "/notified").find("Images/mine.png"), std::string::npos);
+    EXPECT_EQ(readFileBytes(state() + "/ERROR.txt"), "Images/mine.png");
+}
+} // namespace
