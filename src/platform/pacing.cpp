@@ -1,6 +1,6 @@
 #include "pacing.h"
+#include "xdisplay.h"
 
-#include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cerrno>
@@ -49,7 +49,7 @@ void paceFrame(FramePacer& pacer) {
 }
 
 double displayRefreshRate() {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = platformDisplay();
     if (!display) return 0;
     double rate = 0;
     int event = 0, error = 0;
@@ -60,6 +60,5 @@ double displayRefreshRate() {
             XRRFreeScreenConfigInfo(config);
         }
     }
-    XCloseDisplay(display);
     return rate;
 }
