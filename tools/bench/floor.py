@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Measures the game against the floor of a bare freeglut window, in one run.
 
-Usage: floor.py BUILD_FOLDER [ROUNDS]
+Usage: floor.py BUILD_FOLDER [ROUNDS [GAME_BINARY]]
 
 Starts the bare window and the game alternately (ROUNDS each, default 7, interleaved) on a
 private X server of its own and takes, for each start: exec to the first swapped frame,
@@ -25,7 +25,7 @@ rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
 source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 shim = os.path.join(build, "tools", "libswapcount.so")
 bare = os.path.join(build, "tools", "bare_window")
-game = os.path.join(build, "taupier")
+game = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.join(build, "taupier")
 ticks = os.sysconf("SC_CLK_TCK")
 
 
