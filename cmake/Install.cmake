@@ -74,8 +74,8 @@ set(taupierFrameworkLibraries
 if(TARGET math3d)
   set_target_properties(math3d PROPERTIES EXPORT_NAME math)
 endif()
-# Headers that only the tests include.
-set(taupierTestHeaders testhooks.h)
+# Headers that only the tests, or only the platform layer itself, include.
+set(taupierTestHeaders testhooks.h xdisplay.h)
 
 set(taupierInstalled)
 set(taupierIncludeFlags)

@@ -1,8 +1,8 @@
 #include "platform.h"
+#include "xdisplay.h"
 
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <cstring>
@@ -11,7 +11,7 @@
 namespace {
 unsigned char keyState[256];
 
-// A connection of our own to the window's server: its key events and key map, by X key code.
+// The platform connection once it follows a window: its key events and key map, by X key code.
 Display* keyDisplay = nullptr;
 int xkbEventBase = -1;
 bool keyTableStale = false;
@@ -187,14 +187,16 @@ void keyReleased(int virtualKey) {
 void followWindowKeyboard() {
     Window window = glXGetCurrentDrawable();
     if (keyDisplay || !window) return;
-    keyDisplay = XOpenDisplay(nullptr);
-    if (!keyDisplay) return;
+    // The platform's connection serves when it reaches the window's server, as it does unless
+    // the display was changed since it opened.
+    Display* display = platformDisplay();
+    const char* windowServer = DisplayString(glXGetCurrentDisplay());
+    if (!display || std::strcmp(DisplayString(display), windowServer) != 0)
+        display = XOpenDisplay(windowServer);
     int opcode = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (!XkbQueryExtension(keyDisplay, &opcode, &xkbEventBase, &errorBase, &major, &minor)) {
-        XCloseDisplay(keyDisplay);
-        keyDisplay = nullptr;
+    if (!display || !XkbQueryExtension(display, &opcode, &xkbEventBase, &errorBase, &major, &minor))
         return;
-    }
+    keyDisplay = display;
     // Held keys repeat as presses alone, which count nothing, never as release and press pairs.
     XkbSetDetectableAutoRepeat(keyDisplay, True, nullptr);
     unsigned layoutChanges = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;

@@ -1,22 +1,18 @@
 #include "platform.h"
+#include "xdisplay.h"
 
-#include <X11/Xlib.h>
-
-namespace {
-// Opens the default display just long enough to read one screen dimension.
-int screenDimension(bool width) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return 0;
-    int screen = DefaultScreen(display);
-    int value = width ? DisplayWidth(display, screen) : DisplayHeight(display, screen);
-    XCloseDisplay(display);
-    return value;
+Display* platformDisplay() {
+    // One attempt: a process without a display stays without one.
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
 }
-} // namespace
 
 int primaryScreenWidth() {
-    return screenDimension(true);
+    Display* display = platformDisplay();
+    return display ? DisplayWidth(display, DefaultScreen(display)) : 0;
 }
+
 int primaryScreenHeight() {
-    return screenDimension(false);
+    Display* display = platformDisplay();
+    return display ? DisplayHeight(display, DefaultScreen(display)) : 0;
 }

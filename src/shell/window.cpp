@@ -1,3 +1,4 @@
+#include "pacing.h"
 #include "platform.h"
 #include "shell.h"
 #include "sound.h"
@@ -13,6 +14,8 @@ float windowWidthF, windowHeightF;
 namespace {
 // The window's size in pixels as last reshaped; the logical size stays fixed.
 int windowPixelWidth = 1, windowPixelHeight = 1;
+// Holds the loop to the display's refresh where swaps return at once.
+FramePacer framePacer;
 
 // The program's picture; the shell knows it only through this pointer.
 void (*scene)() = nullptr;
@@ -59,6 +62,7 @@ void createWindow(App& a, int width, int height, const std::string& title) {
     glutDisplayFunc(onDisplay);
     followWindowKeyboard();
     requestSwapInterval(1);
+    initFramePacer(framePacer, displayRefreshRate());
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
 }
@@ -91,5 +95,6 @@ void onDisplay() {
     glLoadIdentity();
     if (scene) scene();
     glutSwapBuffers();
+    paceFrame(framePacer);
     glutPostRedisplay();
 }

@@ -1,5 +1,6 @@
 #include "nativewin.h"
 #include "files.h"
+#include "pacing.h"
 #include "platform.h"
 
 #include <GL/gl.h>
@@ -17,6 +18,7 @@ constexpr DWORD modeSizeFields = DM_PELSWIDTH | DM_PELSHEIGHT;
 bool pixelFormatFilled = false;
 // The context presentNativeWindow last asked the driver to pace.
 HGLRC pacedContext = nullptr;
+FramePacer presentPacer;
 
 void fillPixelFormat(int colourBits) {
     nativePixelFormat = PIXELFORMATDESCRIPTOR();
@@ -214,7 +216,10 @@ void pumpNativeWindow(NativeWindow& window) {
 void presentNativeWindow(NativeWindow& window) {
     if (window.glContext != pacedContext) {
         requestSwapInterval(1);
+        initFramePacer(presentPacer, displayRefreshRate());
         pacedContext = window.glContext;
     }
     SwapBuffers(window.deviceContext);
+    // Where the swap returned at once, the loop waits out the rest of the refresh itself.
+    paceFrame(presentPacer);
 }

@@ -1,0 +1,36 @@
+/* Preloaded into a program under measurement: counts its buffer swaps and keeps, in the file
+ * named by TAUPIER_SWAP_LOG, the monotonic time of the first swap and the swap count, so that
+ * the game and the bare window are timed by the same means. */
+#define _GNU_SOURCE
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+static long long firstSwapNs = 0;
+static long long swaps = 0;
+static int logFile = -2;
+
+void glXSwapBuffers(Display* display, GLXDrawable drawable) {
+    static void (*real)(Display*, GLXDrawable) = 0;
+    if (!real) real = (void (*)(Display*, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
+    real(display, drawable);
+    if (logFile == -2) {
+        const char* path = getenv("TAUPIER_SWAP_LOG");
+        logFile = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+    }
+    if (!firstSwapNs) {
+        struct timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        firstSwapNs = (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+    }
+    ++swaps;
+    if (logFile >= 0) {
+        char line[64];
+        int length = snprintf(line, sizeof line, "%lld %lld\n", firstSwapNs, swaps);
+        if (pwrite(logFile, line, (size_t)length, 0) < 0) logFile = -1;
+    }
+}
