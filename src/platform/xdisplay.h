@@ -1,0 +1,7 @@
+// The platform layer's one connection to the X server, shared by the screen metrics, the refresh
+// rate and the keyboard. Internal to the platform layer: it brings Xlib's names with it.
+#pragma once
+#include <X11/Xlib.h>
+
+// The connection, opened on first use and kept for the life of the process; null without a display.
+Display* platformDisplay();
