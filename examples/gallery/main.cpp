@@ -1,0 +1,307 @@
+// The framework gallery: the native window driven frame by frame with the shell's clock,
+// keyboard and mouse, four scenes behind a tab bar, a tunnel between them, and an overlay of
+// readouts in pixel text.
+#include "files.h"
+#include "gallery.h"
+#include "graphics.h"
+#include "nativewin.h"
+#include "shell.h"
+#include "sound.h"
+#include "text.h"
+#include "util.h"
+
+#include <GL/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+GalleryShared gallery;
+
+namespace {
+GallerySettings settings;
+float transitionStart = -1e9f; // frameTimeMs when the last scene switch began
+constexpr float transitionMs = 1000;
+
+constexpr int keyEscape = 27;
+constexpr int tabWidth = 180, tabHeight = 34, tabGap = 8, tabLeft = 10, tabTopMargin = 6;
+const char* const tabNames[sceneCount] = {"1 World", "2 Picking", "3 Text", "4 Panels"};
+
+bool pressed(int key) {
+    return keyFrames[key] == 1;
+}
+
+// Runs from the folder the program was started from, found by the path it was started by (a
+// link to the binary counts as the program's place), or from the system when it came from PATH.
+void enterProgramFolder(const char* argv0) {
+    std::string path = argv0;
+    if (path.find('/') == std::string::npos) {
+        char self[4096];
+        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) return;
+        path.assign(self, static_cast<size_t>(n));
+    }
+    std::string folder = folderPart(path, false);
+    if (!folder.empty() && chdir(folder.c_str()) != 0) fatalError("cannot enter " + folder);
+}
+
+// Rectangle of tab k in window pixels, y upwards from the bottom.
+void tabRect(int k, int height, float& x0, float& y0, float& x1, float& y1) {
+    x0 = static_cast<float>(tabLeft + k * (tabWidth + tabGap));
+    x1 = x0 + tabWidth;
+    y1 = static_cast<float>(height - tabTopMargin);
+    y0 = y1 - tabHeight;
+}
+
+int tabUnderMouse(int height) {
+    for (int k = 0; k < sceneCount; ++k) {
+        float x0, y0, x1, y1;
+        tabRect(k, height, x0, y0, x1, y1);
+        if (mouse.x >= x0 && mouse.x < x1 && mouse.y >= y0 && mouse.y < y1) return k;
+    }
+    return -1;
+}
+
+void switchScene(int scene) {
+    if (scene == gallery.scene) return;
+    gallery.scene = scene;
+    transitionStart = frameTimeMs;
+}
+
+void initCameras() {
+    for (Camera& cam : gallery.cameras) {
+        initCamera(cam, false, settings.moveSpeed);
+        setAnimated(cam.x, settings.startX);
+        setAnimated(cam.y, settings.startY);
+        setAnimated(cam.z, settings.startZ);
+    }
+    setCameraSpeeds(gallery.cameras[0], settings.moveSpeed, settings.turnSpeed);
+    lookSensitivityX = settings.lookSensitivityX;
+    lookSensitivityY = settings.lookSensitivityY;
+    // The digit keys switch scenes; the walk's slot on the key 2 would also step forward.
+    cameraKeys[10] = 0;
+}
+
+void saveSceneCamera(const Camera& cam) {
+    OutputFile out;
+    if (!openOutput(out, cameraFile)) return;
+    saveCamera(cam, out);
+    closeOutput(out);
+}
+
+// The saved camera, reached in a glide: each value starts a glide from where it is now, and the
+// loaded targets replace the ends of those glides.
+void loadSceneCamera(Camera& cam) {
+    InputFile in;
+    if (!openInput(in, cameraFile)) return;
+    AnimatedFloat* values[] = {&cam.roll, &cam.yaw, &cam.pitch, &cam.x, &cam.y, &cam.z};
+    for (AnimatedFloat* value : values) {
+        animateTo(*value, animatedValue(*value));
+        value->duration = settings.loadGlideMs;
+    }
+    loadCamera(cam, in);
+    closeInput(in);
+}
+
+void runAssetListing() {
+    std::printf("gallery: listing %s\n", assetFolder);
+    std::fflush(stdout);
+    runShellCommand(assetFolder, "ls -l", false);
+}
+
+// The keys that act on the whole gallery, then the active camera's own controls.
+void handleKeys(int width, int height) {
+    if (pressed(keyEscape)) std::exit(0);
+    Camera& cam = gallery.cameras[gallery.scene];
+    for (int k = 0; k < sceneCount; ++k)
+        if (pressed('1' + k)) switchScene(k);
+    if (pressed('F')) {
+        bool on = !nativeWindow.fullscreen;
+        setFullscreen(nativeWindow, on, on ? 0 : 1024, on ? 0 : 768);
+    }
+    if (pressed('S')) saveSceneCamera(cam); // before the walk's own step back on S
+    if (pressed('L')) loadSceneCamera(cam);
+    if (pressed('R')) runAssetListing();
+    if (mouse.leftFrames == 1) {
+        int tab = tabUnderMouse(height);
+        if (tab >= 0) switchScene(tab);
+    }
+    Camera& active = gallery.cameras[gallery.scene];
+    updateWalkCamera(active);
+    mouseLookCamera(active);
+    // The wheel moves along the line of sight of the view as it was last drawn.
+    applySceneCamera(active, width, height);
+    float axes[9];
+    screenAxes(axes);
+    wheelCamera(active, axes);
+}
+
+void drawTabs(int width, int height) {
+    set2DView(width, height, false);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    int hover = tabUnderMouse(height);
+    for (int k = 0; k < sceneCount; ++k) {
+        float x0, y0, x1, y1;
+        tabRect(k, height, x0, y0, x1, y1);
+        if (k == gallery.scene)
+            glColor3f(1.0f, 0.8f, 0.25f);
+        else if (k == hover)
+            glColor3f(0.55f, 0.7f, 0.9f);
+        else
+            glColor3f(0.35f, 0.45f, 0.6f);
+        drawRoundedPanel((x0 + x1) / 2, (y0 + y1) / 2, 0, tabWidth, tabHeight, 0.6f, 6,
+                         gallery.tabTexture);
+    }
+    glColor3f(1, 1, 1);
+    for (int k = 0; k < sceneCount; ++k) {
+        float x0, y0, x1, y1;
+        tabRect(k, height, x0, y0, x1, y1);
+        drawAtlasTextPixels(*gallery.atlas, x0 + 16, y0 + 11, tabNames[k]);
+    }
+}
+
+// Readouts in the atlas's pixel text, from the bottom of the window up.
+void drawOverlay(int width, int height) {
+    const Camera& cam = gallery.cameras[gallery.scene];
+    std::string lines[] = {
+        std::string("keys: ") + sceneKeys(gallery.scene),
+        "keys: 1-4 or a tab: scene   S save camera   L load it   R list the assets   F full "
+        "screen   Esc quit",
+        mouseText(mouse) + "   " + mouseHistoryText(mouse),
+        cameraScaleLabel(cam),
+        cameraLabel(cam),
+        "fps " + floatToTextFixed2(frameClock.fps),
+    };
+    set2DView(width, height, false);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    float y = 10;
+    for (const std::string& line : lines) {
+        glColor3f(1, 1, 1);
+        drawAtlasTextPixels(*gallery.atlas, 10, y, line);
+        y += static_cast<float>(gallery.atlas->lineHeight + 4);
+    }
+}
+
+void drawTransition() {
+    float elapsed = frameTimeMs - transitionStart;
+    if (elapsed < 0 || elapsed >= transitionMs) return;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor3f(1, 1, 1);
+    drawTunnelFraction(gallery.tunnelTexture, true, 0, false, frameTimeMs,
+                       1 - elapsed / transitionMs, false);
+}
+
+void loadShared() {
+    gallery.atlas = &glyphAtlases[0];
+    loadGlyphAtlas(*gallery.atlas, assetPath("atlas"));
+    gallery.tunnelTexture = loadAssetTexture("tunnel.bmp", false);
+    gallery.tabTexture = loadAssetTexture("tab.bmp", false);
+    // The pictures the boxes wear: whatever BMP files the picture folder holds, by name.
+    std::vector<std::string> names;
+    listFiles(assetPath("pictures"), names, "bmp", false);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        gallery.pictures.push_back(loadAssetTexture("pictures/" + name, false));
+    loadStream(soundSystem, assetPath("click.wav"), 0);
+}
+} // namespace
+
+const char* sceneKeys(int scene) {
+    switch (scene) {
+    case worldScene:
+        return "Z/S ahead/back  Q/D turn  A/E sideways  W/space up/down  middle button look  "
+               "wheel zoom  click a sphere";
+    case pickingScene:
+        return "walk as in World  left button drag the orange point  right button keep the "
+               "mouse segment";
+    case textScene:
+        return "walk as in World to see the scene text from the side";
+    default:
+        return "walk as in World round the panels and boxes";
+    }
+}
+
+std::string assetPath(const std::string& name) {
+    return std::string(assetFolder) + "/" + name;
+}
+
+int loadAssetTexture(const std::string& name, bool blackIsTransparent) {
+    Texture texture;
+    loadTexture(texture, assetPath(name), blackIsTransparent);
+    return texture.id;
+}
+
+void applySceneCamera(Camera& cam, int width, int height) {
+    glViewport(0, 0, width, height);
+    setPerspective(cam, gallery.scene, static_cast<float>(width) / static_cast<float>(height),
+                   0.1f, 200);
+    applyCamera(cam);
+}
+
+// The shell's frame calls this between the clear and the present.
+void drawScene() {
+    int width = static_cast<int>(windowWidthF), height = static_cast<int>(windowHeightF);
+    if (width < 1 || height < 1) return;
+    handleKeys(width, height);
+    Camera& cam = gallery.cameras[gallery.scene];
+    switch (gallery.scene) {
+    case worldScene:
+        drawWorld(cam, width, height);
+        break;
+    case pickingScene:
+        drawPicking(cam, width, height);
+        break;
+    case textScene:
+        drawTextScene(cam, width, height);
+        break;
+    default:
+        drawPanels(cam, width, height);
+        break;
+    }
+    drawTransition();
+    drawTabs(width, height);
+    drawOverlay(width, height);
+}
+
+int main(int, char** argv) {
+    enterProgramFolder(argv[0]);
+    // The framework's start-up chain, in its order: input and clock, sound, the atlas table.
+    initInputAndClock();
+    initSound();
+    resetGlyphAtlases();
+    settings = loadSettings();
+    std::printf("gallery: settings %s\n", settingsText(settings).c_str());
+    std::fflush(stdout);
+    createNativeWindow(nativeWindow, "Taupier framework gallery", 1024, 768, 32, false);
+    if (!nativeWindow.hwnd) return 1;
+    followServerKeymap();
+    gallery.scene = settings.startScene - 1;
+    loadShared();
+    loadWorld();
+    loadPicking();
+    loadTextScene();
+    loadPanels();
+    // Last: every initCamera, the scenes' own included, resets the controls all cameras share.
+    initCameras();
+    for (;;) {
+        pumpNativeWindow(nativeWindow);
+        updateClock(frameClock);
+        updateKeyboard(frameClock);
+        updateMouse(mouse);
+        updateSound(soundSystem);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        drawScene();
+        presentNativeWindow(nativeWindow);
+    }
+}

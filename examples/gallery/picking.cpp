@@ -1,0 +1,153 @@
+// Picking: a wavy grid drawn as triangle strips with the triangle under the pointer lit, a point
+// dragged on a plane with the left button, the mouse segment kept with the right button, and
+// the view volume of a second camera marked with debug points.
+#include "gallery.h"
+#include "shell.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+constexpr int columns = 26, rows = 18;
+constexpr float spacing = 0.5f;
+std::vector<Vec3> vertices;
+std::vector<int> indices;
+Camera probe; // the camera whose view volume is marked
+Vec3 dragged;
+MouseSegment kept;
+bool segmentKept = false;
+
+float waveHeight(float x, float z) {
+    return 0.45f * std::sin(x * 0.9f) * std::cos(z * 0.7f) - 1.5f;
+}
+
+void buildGrid() {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            Vec3 v;
+            float x = (static_cast<float>(c) - (columns - 1) / 2.0f) * spacing;
+            float z = (static_cast<float>(r) - (rows - 1) / 2.0f) * spacing;
+            setVec3(v, x, waveHeight(x, z), z);
+            vertices.push_back(v);
+        }
+    // One strip per gap between rows: the vertex of this row, then the one of the next.
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            indices.push_back((r - 1) * columns + c);
+            indices.push_back(r * columns + c);
+        }
+}
+
+void vertexColour(const Vec3& v) {
+    float h = (v.y + 1.95f) / 0.9f; // 0 at the troughs, 1 at the crests
+    glColor3f(0.1f + 0.15f * h, 0.25f + 0.35f * h, 0.55f + 0.3f * h);
+}
+
+void drawGrid() {
+    glDisable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    for (int r = 1; r < rows; ++r) {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int k = 0; k < 2 * columns; ++k) {
+            const Vec3& v = vertices[static_cast<size_t>(indices[(r - 1) * 2 * columns + k])];
+            vertexColour(v);
+            glVertex3f(v.x, v.y, v.z);
+        }
+        glEnd();
+    }
+}
+
+void highlight(int first) {
+    if (first < 0) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1, 1, 0);
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < 3; ++k) {
+        const Vec3& v = vertices[static_cast<size_t>(indices[first + k])];
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+}
+
+// The probe's eight corners as the current matrices would show them, then the view back.
+void probeCorners(Vec3 corners[8], int width, int height) {
+    glViewport(0, 0, width / 4, height / 4);
+    setPerspective(probe, 0, static_cast<float>(width) / static_cast<float>(height), 1.5f, 5);
+    applyCamera(probe);
+    viewVolumeCorners(corners);
+    glViewport(0, 0, width, height);
+}
+
+void drawProbe(const Vec3 corners[8]) {
+    Vec3 red, white;
+    setVec3(red, 1, 0.3f, 0.2f);
+    setVec3(white, 1, 1, 1);
+    for (int k = 0; k < 8; ++k)
+        debugPoint(corners[k], 7, red);
+    for (int k = 0; k < 4; ++k) {
+        debugLine(corners[k], corners[(k + 1) % 4], white, 1);
+        debugLine(corners[4 + k], corners[4 + (k + 1) % 4], white, 1);
+        debugLine(corners[k], corners[4 + k], white, 1);
+    }
+}
+
+// The left button drags the point within the plane facing the viewer through it.
+// dragOnPlane takes the far-plane point under the pointer: with the far plane put at the
+// point's own distance for the call, the point stays under the pointer.
+void dragPoint(Camera& cam, int width, int height) {
+    if (mouse.leftFrames == 0 || mouse.y > height - 50) return;
+    float axes[9];
+    screenAxes(axes);
+    PlaneAxes plane;
+    setVec3(plane.axis0, axes[0], axes[1], axes[2]);
+    setVec3(plane.axis1, axes[3], axes[4], axes[5]);
+    Vec3 eye;
+    setVec3(eye, -animatedValue(cam.x), -animatedValue(cam.y), -animatedValue(cam.z));
+    Vec3 toPoint = subVec3(dragged, eye);
+    float distance = -dotVec3(toPoint, axes[6], axes[7], axes[8]);
+    if (distance < 0.5f) return;
+    setPerspective(cam, pickingScene, static_cast<float>(width) / static_cast<float>(height), 0.1f,
+                   distance);
+    applyCamera(cam);
+    dragOnPlane(static_cast<float>(mouse.x), static_cast<float>(mouse.y), plane, dragged, dragged);
+    applySceneCamera(cam, width, height);
+}
+} // namespace
+
+void loadPicking() {
+    buildGrid();
+    initCamera(probe, false, 1);
+    setAnimated(probe.x, 4.5f);
+    setAnimated(probe.y, 0.5f);
+    setAnimated(probe.z, 1);
+    setAnimated(probe.yaw, 0.6f);
+    setVec3(dragged, -3, 0.6f, 0);
+}
+
+void drawPicking(Camera& cam, int width, int height) {
+    glClearColor(0.06f, 0.05f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Vec3 corners[8];
+    probeCorners(corners, width, height);
+    applySceneCamera(cam, width, height);
+    glEnable(GL_DEPTH_TEST);
+    drawGrid();
+    Ray ray;
+    int picked = pickStripTriangle(ray, mouse.x, height - mouse.y, vertices.data(), indices.data(),
+                                   columns, rows);
+    highlight(picked);
+    if (mouse.rightFrames == 1) segmentKept = mouseSegment(kept, mouse.x, height - mouse.y);
+    if (segmentKept) {
+        glLineWidth(2);
+        drawMouseSegment(kept);
+    }
+    dragPoint(cam, width, height);
+    Vec3 orange;
+    setVec3(orange, 1, 0.55f, 0);
+    debugPoint(dragged, 12, orange);
+    drawProbe(corners);
+}
