@@ -20,7 +20,8 @@ struct GlState {
     float colour[4];
 };
 
-// The one snapshot the overlays share; a second beginOverlay before endOverlay overwrites it.
+// The state overlays save and put back; overlayState is the one snapshot they share, so a
+// second beginOverlay before endOverlay overwrites it.
 struct OverlayState {
     unsigned char depthTest, texturing, blending;
     int envMode;
@@ -38,6 +39,10 @@ void restoreGlState(const GlState& state);
 // No blending, model-view selected, depth test and texturing on, replace, flat, no texgen or
 // lighting, linear filters on the bound texture.
 void setDefault3DState();
+// Reads enables, environment mode and colour, shade model, colour and viewport into the record.
+void saveOverlayState(OverlayState& state);
+// Applies such a record (the texture binding is not part of it).
+void restoreOverlayState(const OverlayState& state);
 // Fills the shared overlay snapshot.
 void beginOverlay();
 // Applies the shared overlay snapshot (the texture binding is not part of it).

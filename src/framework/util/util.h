@@ -1,11 +1,14 @@
-// Utilities: string, path and number helpers, a cursor-based text reader, key-value files.
-// Texts are byte strings; positions and lengths count bytes.
+// Utilities: string, path and number helpers, a cursor-based text reader, key-value files,
+// files and folders, and a command runner. Texts are byte strings; positions and lengths count
+// bytes. Paths may use slashes or backslashes; where a folder and a name are joined, a slash is.
 #pragma once
 #include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "files.h"
 
 // --- Paths (a separator is a slash or a backslash) ---
 
@@ -122,3 +125,64 @@ float readFloatValue(const std::string& path, const std::string& key);
 void readIntListValue(const std::string& path, const std::string& key, std::vector<int>& values);
 // Rewrites the file without comments or blank lines, every line of the key set to value.
 void writeValue(const std::string& path, const std::string& key, const std::string& value);
+
+// --- Files and folders ---
+
+// Creates the path's last folder; true on success.
+bool createFolder(const std::string& path);
+// Removes the folder, which must be empty; true on success.
+bool removeFolder(const std::string& path);
+// The whole current directory.
+std::string currentFolder();
+// Appends the names without extension in the folder, dot names only when asked.
+void listFolders(const std::string& folder, std::vector<std::string>& names, bool dotNames);
+// Appends the names with an extension (every name when anyEntry), only those of the extension
+// (given without its dot, compared case-sensitively) when it is not empty.
+void listFiles(const std::string& folder, std::vector<std::string>& names,
+               const std::string& extension, bool anyEntry);
+// Appends the names matching the wildcard pattern, folders too when asked, with the pattern's
+// folder part and a slash before them when asked.
+void findFiles(const std::string& pattern, std::vector<std::string>& names, bool withFolders,
+               bool withFolderPart);
+// Reads the whole file into file.data, which the caller frees with free(); bytesRead, when
+// given, gets the count read. False when the file cannot be opened or the buffer not taken.
+bool readWholeFile(InputFile& file, const std::string& path, int* bytesRead = nullptr);
+// Copies the source byte for byte; false when it is missing, the destination cannot be opened
+// or not every byte is written.
+bool copyFile(const std::string& source, const std::string& destination);
+// Renames the file; a missing old path is fatal ("Error renaming " and the path).
+void renameFile(const std::string& oldPath, const std::string& newPath);
+// Deletes the file; a missing path is fatal ("Error deleting " and the path).
+void deleteFile(const std::string& path);
+// Deletes every file of the folder whose name matches the wildcard pattern.
+void deleteMatchingFiles(const std::string& folder, const std::string& pattern);
+// Writes a 100-byte field: the text's first 99 bytes at most, up to a zero byte, then zeros.
+bool writeFixedText(OutputFile& file, const std::string& text);
+// Reads a 100-byte field into text, up to its first zero byte; false, text unchanged, when the
+// record is closed or the field is short.
+bool readFixedText(InputFile& file, std::string& text);
+// Reads a 4-byte length and that many bytes into text, up to the first zero byte; false, text
+// unchanged, when the record is closed, the length is below 0 or from 1000 on, or a read is short.
+bool readSizedText(InputFile& file, std::string& text);
+// Writes the floats with six decimals or two, a blank between them, CR LF after when asked.
+bool writeFloatsText(OutputFile& file, const float* values, int count, bool sixDecimals,
+                     bool newline);
+// Writes the integer as decimal text, CR LF after when asked; writeText's result.
+bool writeIntText(OutputFile& file, int value, bool newline);
+
+// --- Command runner ---
+
+// Writes the lines to "LastCommand.bat" (and a key wait when asked), converts it to the console
+// code page and starts it in the working folder, without waiting.
+void runShellCommands(const std::string& folder, const std::vector<std::string>& lines,
+                      bool waitForKey);
+// runShellCommands with the one line.
+void runShellCommand(const std::string& folder, const std::string& line, bool waitForKey);
+// Rewrites the source into the console code page at the destination (which may be the source),
+// doubling every percent sign.
+void convertToConsoleText(const std::string& source, const std::string& destination);
+// "./" for an empty folder, else the folder with a slash added unless it ends in one, in place.
+void normaliseWorkingFolder(std::string& folder);
+// Normalises the folder in place and starts the command line in it; a failure is fatal
+// ("Pb execution " and the command line).
+void launchProcess(std::string& folder, const std::string& commandLine);

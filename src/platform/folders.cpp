@@ -1,0 +1,88 @@
+#include "folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+std::string systemPath(const std::string& path) {
+    std::string converted = path;
+    std::replace(converted.begin(), converted.end(), '\\', '/');
+    return converted;
+}
+
+bool makeFolder(const std::string& path) {
+    return mkdir(systemPath(path).c_str(), 0777) == 0;
+}
+
+bool removeEmptyFolder(const std::string& path) {
+    return rmdir(systemPath(path).c_str()) == 0;
+}
+
+std::string currentDirectory() {
+    // The buffer grows until the whole path fits, however deep the folder is.
+    std::vector<char> buffer(256);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return "";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+bool wildcardMatch(const std::string& pattern, const std::string& name) {
+    if (pattern == "*.*") return true; // the desktop system's spelling of "every name"
+    // Greedy scan that backs up to the last star: linear in practice, never exponential.
+    size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool findFirstFile(FileSearch& search, const std::string& pattern, FoundFile& found) {
+    findClose(search);
+    std::string path = systemPath(pattern);
+    size_t slash = path.rfind('/');
+    search.folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    if (slash == 0) search.folder = "/";
+    search.pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+    search.stream = opendir(search.folder.c_str());
+    if (!search.stream) return false;
+    if (findNextFile(search, found)) return true;
+    findClose(search);
+    return false;
+}
+
+bool findNextFile(FileSearch& search, FoundFile& found) {
+    if (!search.stream) return false;
+    while (dirent* entry = readdir(search.stream)) {
+        if (!wildcardMatch(search.pattern, entry->d_name)) continue;
+        struct stat info;
+        std::string path = search.folder + "/" + entry->d_name;
+        found.name = entry->d_name;
+        found.isFolder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        return true;
+    }
+    return false;
+}
+
+void findClose(FileSearch& search) {
+    if (!search.stream) return;
+    closedir(search.stream);
+    search.stream = nullptr;
+}

@@ -1,0 +1,294 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support.h"
+#include "util.h"
+
+using Texts = std::vector<std::string>;
+
+namespace {
+const std::string closingLines =
+    "@echo ------------------------- Press Any Key ------------------------------\r\n"
+    "@GetKey\r\n";
+
+// Polls the condition every 20 ms for up to 20 seconds.
+bool eventually(const std::function<bool()>& condition) {
+    for (int i = 0; i < 1000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// The states ("R", "S", "Z"...) of the processes whose parent is this one.
+std::vector<char> childStates() {
+    std::vector<char> states;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            parent == getpid())
+            states.push_back(state);
+    }
+    if (proc) closedir(proc);
+    return states;
+}
+
+bool fileHolds(const std::string& path, const std::string& bytes) {
+    return readFileBytes(path) == bytes;
+}
+
+// Every run starts with standard input off any terminal and standard output in console.txt,
+// and ends only once the started processes are gone.
+class RunnerTest : public ScratchDir {
+  protected:
+    void run(const std::string& folder, const Texts& lines, bool wait) {
+        withConsole([&] { runShellCommands(folder, lines, wait); });
+    }
+    void runOne(const std::string& folder, const std::string& line) {
+        withConsole([&] { runShellCommand(folder, line, false); });
+    }
+    void launch(std::string folder, const std::string& commandLine) {
+        withConsole([&] { launchProcess(folder, commandLine); });
+    }
+    bool finished() {
+        return eventually([] { return childStates().empty(); });
+    }
+    std::string console() { return readFileBytes("console.txt"); }
+    void TearDown() override {
+        EXPECT_TRUE(finished());
+        ScratchDir::TearDown();
+    }
+
+  private:
+    void withConsole(const std::function<void()>& start) {
+        std::fflush(stdout);
+        int input = dup(0), output = dup(1);
+        int devNull = open("/dev/null", O_RDONLY);
+        int file = open("console.txt", O_WRONLY | O_CREAT | O_APPEND, 0600);
+        dup2(devNull, 0);
+        dup2(file, 1);
+        close(devNull);
+        close(file);
+        start();
+        dup2(input, 0);
+        dup2(output, 1);
+        close(input);
+        close(output);
+    }
+};
+
+using ConsoleText = ScratchDir;
+} // namespace
+
+TEST_F(RunnerTest, BatchFileBytes) {
+    struct Case {
+        const char* what;
+        Texts lines;
+        bool wait;
+        std::string bytes;
+    } cases[] = {
+        {"empty with wait", {}, true, closingLines},
+        {"empty without wait", {}, false, ""},
+        {"percent doubled", {"echo 50%"}, false, "echo 50%%\r\n"},
+        {"accents", {"echo d\xE9j\xE0 \xC9"}, false, "echo d\x82j\x85 \xC9\r\n"},
+        {"lines then wait",
+         {"echo a", "", "echo b"},
+         true,
+         "echo a\r\n\r\necho b\r\n" + closingLines},
+    };
+    for (const Case& c : cases) {
+        run(".", c.lines, c.wait);
+        EXPECT_EQ(readFileBytes("LastCommand.bat"), c.bytes) << c.what;
+        ASSERT_TRUE(finished()) << c.what;
+    }
+}
+
+TEST_F(RunnerTest, OneLineFormRunsInTheWorkingFolder) {
+    ASSERT_TRUE(createFolder("work"));
+    std::string folder = "work";
+    runOne(folder, "echo one > one.txt");
+    EXPECT_EQ(folder, "work"); // the caller's text stays as it was
+    EXPECT_EQ(readFileBytes("LastCommand.bat"), "echo one > one.txt\r\n");
+    EXPECT_TRUE(eventually([] { return fileHolds("work/one.txt", "one\n"); }));
+    EXPECT_TRUE(finished());
+    EXPECT_TRUE(fileHolds("LastCommand.bat", "echo one > one.txt\r\n")); // left in place
+}
+
+TEST_F(RunnerTest, PrintsPercentSignsAndAccentsAsTheTerminalShowsThem) {
+    run(".",
+        {"@echo 50%", "@echo d\xE9j\xE0 \xE7"
+                      "a \xFC \xC9"},
+        false);
+    ASSERT_TRUE(finished());
+    // Code page 850 read back as UTF-8; the capital 0xC9 is a box corner there.
+    EXPECT_EQ(console(), "50%\nd\xC3\xA9j\xC3\xA0 \xC3\xA7"
+                         "a \xC3\xBC \xE2\x95\x94\n");
+}
+
+TEST_F(RunnerTest, ShowsPlainLinesAndHidesAtLines) {
+    run("", {"echo shown", "@echo hidden", "", "echo 5%"}, false);
+    ASSERT_TRUE(finished());
+    std::string prompt = "\n" + currentFolder() + ">";
+    EXPECT_EQ(console(), prompt + "echo shown\nshown\nhidden\n" + prompt + "echo 5%\n5%\n");
+}
+
+TEST_F(RunnerTest, WaitWithoutTerminalReturnsAtOnce) {
+    run(".", {"@echo before"}, true);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(console(),
+              "before\n------------------------- Press Any Key ------------------------------\n");
+}
+
+TEST_F(RunnerTest, EmptyBatchIsStillStarted) {
+    run(".", {}, false);
+    EXPECT_TRUE(finished());
+    EXPECT_EQ(console(), "");
+}
+
+TEST_F(RunnerTest, NoZombieIsLeft) {
+    run(".", {"@echo done > done.txt"}, false);
+    ASSERT_TRUE(eventually([] { return fileHolds("done.txt", "done\n"); }));
+    ASSERT_TRUE(finished());
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(RunnerTest, MissingWorkingFolderIsFatal) {
+    EXPECT_EXIT(run("absent", {"echo x > x.txt"}, false), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "Pb execution LastCommand.bat");
+    EXPECT_EQ(readFileBytes("LastCommand.bat"), "echo x > x.txt\r\n");
+    EXPECT_FALSE(fileHolds("absent/x.txt", "x\n"));
+}
+
+TEST_F(RunnerTest, ProgramLookUpOrder) {
+    ASSERT_TRUE(createFolder("work"));
+    writeFileBytes("both.bat", "@echo current > found.txt\r\n");
+    writeFileBytes("work/both.bat", "@echo working > found.txt\r\n");
+    writeFileBytes("work/only.bat", "@echo only > only.txt\r\n");
+    launch("work", "both.bat");
+    EXPECT_TRUE(eventually([] { return fileHolds("work/found.txt", "current\n"); }));
+    launch("work", "only.bat");
+    EXPECT_TRUE(eventually([] { return fileHolds("work/only.txt", "only\n"); }));
+    launch("work", "touch \"on path\"");
+    EXPECT_TRUE(eventually([] { return fileHolds("work/on path", ""); }));
+}
+
+TEST_F(RunnerTest, MissingProgramIsFatal) {
+    EXPECT_EXIT(launch("", "nowhere.bat"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "Pb execution nowhere.bat");
+}
+
+TEST(WorkingFolder, Normalised) {
+    struct Case {
+        const char* given;
+        const char* used;
+    } cases[] = {
+        {"", "./"},
+        {"C:\\tmp", "C:\\tmp/"},
+        {"C:/tmp/", "C:/tmp/"},
+        {"C:\\tmp\\", "C:\\tmp\\"},
+        {"/tmp", "/tmp/"},
+        {".", "./"},
+    };
+    for (const Case& c : cases) {
+        std::string folder = c.given;
+        normaliseWorkingFolder(folder);
+        EXPECT_EQ(folder, c.used) << c.given;
+    }
+}
+
+TEST_F(ConsoleText, EveryByteAndPercentSign) {
+    std::string source, expected;
+    for (int b = 0; b < 256; ++b)
+        source += static_cast<char>(b);
+    source += "100% %%";
+    const unsigned char from[] = {0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE7, 0xEA, 0xEB,
+                                  0xE8, 0xEF, 0xEE, 0xF4, 0xF6, 0xFB, 0xF9};
+    const unsigned char to[] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x87, 0x88, 0x89,
+                                0x8A, 0x8B, 0x8C, 0x93, 0x94, 0x96, 0x97};
+    for (char c : source) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        for (size_t i = 0; i < sizeof from; ++i)
+            if (byte == from[i]) byte = to[i];
+        expected += static_cast<char>(byte);
+        if (byte == '%') expected += '%';
+    }
+    writeFileBytes("source.txt", source);
+    convertToConsoleText("source.txt", "console.txt");
+    EXPECT_EQ(readFileBytes("console.txt"), expected);
+    EXPECT_EQ(expected.size(), source.size() + 4); // N bytes with P percent signs give N + P
+    EXPECT_EQ(readFileBytes("source.txt"), source);
+}
+
+TEST_F(ConsoleText, OntoItselfAndPastTenThousandPercentSigns) {
+    std::string source = "a" + std::string(25000, '%') + "\xE9";
+    writeFileBytes("same.txt", source);
+    convertToConsoleText("same.txt", "same.txt");
+    EXPECT_EQ(readFileBytes("same.txt"), "a" + std::string(50000, '%') + "\x82");
+}
+
+TEST_F(ConsoleText, UnreadableSourceCountsAsEmpty) {
+    writeFileBytes("out.txt", "older");
+    convertToConsoleText("absent.txt", "out.txt");
+    EXPECT_TRUE(fileHolds("out.txt", ""));
+    EXPECT_EQ(fileSize("out.txt"), 0);
+}
+
+// The key wait, on a terminal of its own: the batch goes on only after a key.
+TEST_F(ConsoleText, KeyWaitOnATerminal) {
+    writeFileBytes("wait.bat", "@GetKey\r\n@echo after > after.txt\r\n");
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    std::string terminal = ptsname(master);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char program[] = TAUPIER_BATCH_INTERPRETER, batch[] = "wait.bat";
+    char* argv[] = {program, batch, nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    // The wait has begun once the terminal stops echoing; the batch has not gone on.
+    int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    termios mode;
+    EXPECT_TRUE(eventually([&] { return tcgetattr(slave, &mode) == 0 && !(mode.c_lflag & ECHO); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fileHolds("after.txt", "after\n"));
+    ASSERT_EQ(write(master, "k", 1), 1);
+    EXPECT_TRUE(eventually([] { return fileHolds("after.txt", "after\n"); }));
+    int status = -1;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(tcgetattr(slave, &mode), 0); // the terminal's mode is given back
+    EXPECT_TRUE(mode.c_lflag & ECHO);
+    EXPECT_TRUE(mode.c_lflag & ICANON);
+    close(slave);
+    close(master);
+}
