@@ -2,7 +2,8 @@
 # Sourced, not run.
 
 buildPackages=(build-essential cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-               libx11-dev libsdl1.2-dev libsdl-image1.2-dev libfreetype-dev libsndfile1-dev)
+               libx11-dev libxrandr-dev libsdl1.2-dev libsdl-image1.2-dev libfreetype-dev
+               libsndfile1-dev)
 
 # Installs whichever of the given packages are missing, through sudo when not root.
 installMissing() {

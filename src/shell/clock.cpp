@@ -1,3 +1,4 @@
+#include "nativewin.h"
 #include "platform.h"
 #include "shell.h"
 
@@ -43,6 +44,7 @@ void initInputAndClock() {
     resetKeyboard(frameClock);
     screenWidth = primaryScreenWidth();
     screenHeight = primaryScreenHeight();
+    nativeWindow.savedWidth = 300;
     mouse.rawX = -1;
     mouse.prevX = -1;
     mouse.middleDown = mouse.rightDown = mouse.leftDown = false;

@@ -1,0 +1,52 @@
+// Native window: an OpenGL window of its own beside the GLUT one, with full-screen switching, the
+// window procedure that keeps the shell's window size and mouse state current, and two mouse
+// readouts. A program drives its frames itself: pumpNativeWindow, the shell's per-frame updates,
+// its drawing, presentNativeWindow.
+#pragma once
+#include "shell.h"
+#include "win32window.h"
+
+#include <cstdint>
+#include <string>
+
+// The one native window and its GL context.
+struct NativeWindow {
+    HWND hwnd;           // the window; 0 until created
+    HINSTANCE instance;  // the program's own module handle
+    bool fullscreen;     // set while the display runs in a mode set for this window
+    int32_t savedWidth;  // size before the last switch to full-screen; 300 from start-up
+    int32_t savedHeight; // 0 from start-up
+    HDC deviceContext;   // taken once at creation and kept
+    HGLRC glContext;     // the GL context made for the window
+};
+
+extern NativeWindow nativeWindow;
+// The pixel format every window asks for, filled with the colour depth of the first creation.
+extern PIXELFORMATDESCRIPTOR nativePixelFormat;
+
+// Registers the "OpenGL" class, switches the display when full-screen is asked (windowed if the
+// mode is refused), creates and shows the window at 0, 0 with its current GL context.
+void createNativeWindow(NativeWindow& window, const std::string& title, int width, int height,
+                        int colourBits, bool fullscreen);
+// The class's window procedure: size, close, pointer, buttons and wheel into the shell's state.
+LRESULT nativeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Gives the global window its caption and sizing border, or takes them away.
+void setWindowFrame(bool withFrame);
+// Moves and resizes the window, records the size and sets the viewport; fatal when it cannot.
+void moveNativeWindow(NativeWindow& window, int x, int y, int width, int height);
+// Switches to full-screen at the size (0: the desktop's) or back to windowed at the saved size.
+void setFullscreen(NativeWindow& window, bool on, int width, int height);
+// Top-left 2D projection, the fixed GL state, a clear and the smooth test triangle (no swap).
+void initGl2D(NativeWindow& window);
+// Length of the system text for the calling thread's last error.
+int formatLastError();
+// The text formatLastError read last.
+const std::string& lastErrorText();
+// "x=12 y=30 ML=3 MR=0": position and the left and right held-frame counts.
+std::string mouseText(const MouseState& m);
+// "x(old)=12(10) y(old)=30(28)": position with the previous frame's.
+std::string mouseHistoryText(const MouseState& m);
+// Hands every pending event of the window to nativeWindowProc, then returns.
+void pumpNativeWindow(NativeWindow& window);
+// Shows the frame just drawn, paced by the display's refresh where the driver offers that.
+void presentNativeWindow(NativeWindow& window);
