@@ -164,26 +164,34 @@ void drawTabs(int width, int height) {
     }
 }
 
-// Readouts in the atlas's pixel text, from the bottom of the window up.
+// Readouts in the atlas's pixel text: the live values under the tab bar, the keys at the bottom.
 void drawOverlay(int width, int height) {
     const Camera& cam = gallery.cameras[gallery.scene];
-    std::string lines[] = {
-        std::string("keys: ") + sceneKeys(gallery.scene),
-        "keys: 1-4 or a tab: scene   S save camera   L load it   R list the assets   F full "
-        "screen   Esc quit",
-        mouseText(mouse) + "   " + mouseHistoryText(mouse),
-        cameraScaleLabel(cam),
+    const std::string readouts[] = {
+        "fps " + floatToTextFixed2(frameClock.fps) + "   " + mouseText(mouse) + "   " +
+            mouseHistoryText(mouse),
         cameraLabel(cam),
-        "fps " + floatToTextFixed2(frameClock.fps),
+        cameraScaleLabel(cam),
+    };
+    const std::string keys[] = {
+        sceneKeys(gallery.scene),
+        "1-4 or a tab: scene   S save camera   L load it   R list assets   F full screen   Esc "
+        "quit",
     };
     set2DView(width, height, false);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
-    float y = 10;
-    for (const std::string& line : lines) {
-        glColor3f(1, 1, 1);
+    glColor3f(1, 1, 1);
+    float step = static_cast<float>(gallery.atlas->lineHeight + 4);
+    float y = static_cast<float>(height - tabTopMargin - tabHeight) - step;
+    for (const std::string& line : readouts) {
         drawAtlasTextPixels(*gallery.atlas, 10, y, line);
-        y += static_cast<float>(gallery.atlas->lineHeight + 4);
+        y -= step;
+    }
+    y = 12;
+    for (const std::string& line : keys) {
+        drawAtlasTextPixels(*gallery.atlas, 10, y, line);
+        y += step;
     }
 }
 
@@ -217,13 +225,11 @@ void loadShared() {
 const char* sceneKeys(int scene) {
     switch (scene) {
     case worldScene:
-        return "Z/S ahead/back  Q/D turn  A/E sideways  W/space up/down  middle button look  "
-               "wheel zoom  click a sphere";
+        return "Z/S Q/D A/E W/space walk   middle button look   wheel zoom   click a sphere";
     case pickingScene:
-        return "walk as in World  left button drag the orange point  right button keep the "
-               "mouse segment";
+        return "walk as in World   left button drag the point   right button keep the segment";
     case textScene:
-        return "walk as in World to see the scene text from the side";
+        return "walk as in World to see the text from the side";
     default:
         return "walk as in World round the panels and boxes";
     }
@@ -241,8 +247,8 @@ int loadAssetTexture(const std::string& name, bool blackIsTransparent) {
 
 void applySceneCamera(Camera& cam, int width, int height) {
     glViewport(0, 0, width, height);
-    setPerspective(cam, gallery.scene, static_cast<float>(width) / static_cast<float>(height),
-                   0.1f, 200);
+    setPerspective(cam, gallery.scene, static_cast<float>(width) / static_cast<float>(height), 0.1f,
+                   200);
     applyCamera(cam);
 }
 
@@ -282,7 +288,6 @@ int main(int, char** argv) {
     std::fflush(stdout);
     createNativeWindow(nativeWindow, "Taupier framework gallery", 1024, 768, 32, false);
     if (!nativeWindow.hwnd) return 1;
-    followServerKeymap();
     gallery.scene = settings.startScene - 1;
     loadShared();
     loadWorld();

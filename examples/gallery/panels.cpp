@@ -12,11 +12,11 @@ void drawPanelRows() {
     const float fractions[] = {0, 0.25f, 0.6f, 1};
     const int segments[] = {1, 3, 8, 50};
     for (int k = 0; k < 4; ++k) {
-        float x = -7.5f + 2.6f * static_cast<float>(k);
+        float x = -5.4f + 3.6f * static_cast<float>(k);
         glColor3f(1, 1, 1);
-        drawRoundedPanel(x, 3.6f, 0, 2.2f, 1.6f, fractions[k], segments[k], plateTexture);
+        drawRoundedPanel(x, 4.0f, 0, 2.8f, 1.7f, fractions[k], segments[k], plateTexture);
         glColor3f(1, 0.85f, 0.7f);
-        drawRoundedPanelArrays(x, 1.6f, 0, 2.2f, 1.6f, fractions[k], segments[k], plateTexture);
+        drawRoundedPanelArrays(x, 1.9f, 0, 2.8f, 1.7f, fractions[k], segments[k], plateTexture);
     }
 }
 
@@ -27,10 +27,10 @@ void drawBoxes() {
         int front = gallery.pictures.empty()
                         ? plateTexture
                         : gallery.pictures[static_cast<size_t>(k) % gallery.pictures.size()];
-        float x = -5 + 4.2f * static_cast<float>(k);
-        drawRoundedBox(x, -2.6f, 0, 2.4f, 2.4f, 0.8f, 0.3f + 0.3f * static_cast<float>(k),
-                       2 + 4 * k, angle * 0.7f, angle + 40.0f * static_cast<float>(k),
-                       angle * 0.3f, front, checkerTexture);
+        float x = -4.6f + 4.6f * static_cast<float>(k);
+        drawRoundedBox(x, -1.3f, 0, 2.4f, 2.4f, 0.8f, 0.3f + 0.3f * static_cast<float>(k),
+                       2 + 4 * k, angle * 0.7f, angle + 40.0f * static_cast<float>(k), angle * 0.3f,
+                       front, checkerTexture);
     }
 }
 } // namespace

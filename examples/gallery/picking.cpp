@@ -19,18 +19,22 @@ Vec3 dragged;
 MouseSegment kept;
 bool segmentKept = false;
 
-float waveHeight(float x, float z) {
-    return 0.45f * std::sin(x * 0.9f) * std::cos(z * 0.7f) - 1.5f;
+float waveHeight(float x, float v) {
+    return 0.45f * std::sin(x * 0.9f) * std::cos(v * 0.7f);
 }
 
+// A wavy sheet leaning back from the viewer: rows climb and recede, the waves stand out of it.
 void buildGrid() {
+    const float lean = 0.8f, centreY = 1.2f;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
-            Vec3 v;
+            Vec3 p;
             float x = (static_cast<float>(c) - (columns - 1) / 2.0f) * spacing;
-            float z = (static_cast<float>(r) - (rows - 1) / 2.0f) * spacing;
-            setVec3(v, x, waveHeight(x, z), z);
-            vertices.push_back(v);
+            float v = (static_cast<float>(r) - (rows - 1) / 2.0f) * spacing;
+            float h = waveHeight(x, v);
+            setVec3(p, x, centreY + v * std::cos(lean) + h * std::sin(lean),
+                    -v * std::sin(lean) + h * std::cos(lean));
+            vertices.push_back(p);
         }
     // One strip per gap between rows: the vertex of this row, then the one of the next.
     for (int r = 1; r < rows; ++r)
@@ -40,9 +44,13 @@ void buildGrid() {
         }
 }
 
-void vertexColour(const Vec3& v) {
-    float h = (v.y + 1.95f) / 0.9f; // 0 at the troughs, 1 at the crests
-    glColor3f(0.1f + 0.15f * h, 0.25f + 0.35f * h, 0.55f + 0.3f * h);
+// Lighter towards the crests and the far rows, never near the highlight's yellow.
+void vertexColour(int index) {
+    int c = index % columns, r = index / columns;
+    float h =
+        0.5f + waveHeight((c - (columns - 1) / 2.0f) * spacing, (r - (rows - 1) / 2.0f) * spacing);
+    float shade = ((c + r) % 2) ? 0.9f : 1.0f;
+    glColor3f((0.1f + 0.15f * h) * shade, (0.25f + 0.35f * h) * shade, (0.55f + 0.3f * h) * shade);
 }
 
 void drawGrid() {
@@ -51,8 +59,9 @@ void drawGrid() {
     for (int r = 1; r < rows; ++r) {
         glBegin(GL_TRIANGLE_STRIP);
         for (int k = 0; k < 2 * columns; ++k) {
-            const Vec3& v = vertices[static_cast<size_t>(indices[(r - 1) * 2 * columns + k])];
-            vertexColour(v);
+            int index = indices[(r - 1) * 2 * columns + k];
+            const Vec3& v = vertices[static_cast<size_t>(index)];
+            vertexColour(index);
             glVertex3f(v.x, v.y, v.z);
         }
         glEnd();

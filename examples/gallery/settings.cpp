@@ -76,5 +76,6 @@ std::string settingsText(const GallerySettings& s) {
            " lookSensitivityX=" + floatToTextFixed2(s.lookSensitivityX) +
            " lookSensitivityY=" + floatToTextFixed2(s.lookSensitivityY) +
            " start=" + vec3ToText(s.startX, s.startY, s.startZ) +
-           "loadGlideMs=" + floatToTextFixed2(s.loadGlideMs) + " startScene=" + intToText(s.startScene);
+           "loadGlideMs=" + floatToTextFixed2(s.loadGlideMs) +
+           " startScene=" + intToText(s.startScene);
 }

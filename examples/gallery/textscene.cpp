@@ -26,48 +26,50 @@ void drawSceneText() {
     const GlyphAtlas& atlas = *gallery.atlas;
     glEnable(GL_TEXTURE_2D);
     glColor3f(1, 1, 1);
-    float y = 5.2f;
-    // One sentence per size; style 0 is plain, styles 0.1 to 0.3 the gradients set above.
-    const float sizes[] = {0.25f, 0.4f, 0.6f, 0.9f};
-    const float styles[] = {0, 0.1f, 0.2f, 0.3f};
-    for (int k = 0; k < 4; ++k) {
-        drawAtlasText(atlas, -11, y, 0, sizes[k], sizes[k] * 1.4f, sentence, styles[k]);
-        y -= sizes[k] * 1.4f + 0.35f;
+    // The sentence at three sizes, plain and in two gradients; one big word in the third.
+    float y = 4.7f;
+    const float sizes[] = {0.22f, 0.3f, 0.4f};
+    const float styles[] = {0, 0.1f, 0.2f};
+    for (int k = 0; k < 3; ++k) {
+        drawAtlasText(atlas, -7, y, 0, sizes[k], sizes[k] * 1.4f, sentence, styles[k]);
+        y -= sizes[k] * 1.4f + 0.3f;
     }
+    drawAtlasText(atlas, -7, y - 1.1f, 0, 1.1f, 1.6f, "Taupier", 0.3f);
     glColor3f(1, 0.9f, 0.6f);
-    drawAtlasTextDoubled(atlas, -11, y - 0.4f, 0, 0.7f, 1, "Doubled, a translucent copy", 0.2f,
-                         0.4f, 1.5f, -1.5f);
+    drawAtlasTextDoubled(atlas, 0.2f, y - 1.0f, 0, 0.45f, 0.65f, "a translucent copy", 0.2f, 0.4f,
+                         1.5f, -1.5f);
     glColor3f(1, 1, 1);
-    drawAtlasTextCentred(atlas, 0, -3.2f, 0, 0.5f, 0.7f, "Centred lines", 0.1f);
-    drawAtlasTextCentred(atlas, 0, -4.1f, 0, 0.5f, 0.7f, "one under the other", 0.3f);
-    drawAtlasTextCentred(atlas, 0, -5.0f, 0, 0.5f, 0.7f, "on the same middle", 0.2f);
+    drawAtlasTextCentred(atlas, 0, 0.6f, 0, 0.4f, 0.56f, "Centred lines", 0.1f);
+    drawAtlasTextCentred(atlas, 0, -0.1f, 0, 0.4f, 0.56f, "one under the other", 0.3f);
+    drawAtlasTextCentred(atlas, 0, -0.8f, 0, 0.4f, 0.56f, "on the same middle", 0.2f);
 }
 
-// Beside it, in window pixels: the atlas at one texel per pixel, and the FreeType font.
+// Under it, in window pixels: the atlas at one texel per pixel, and the FreeType font.
 void drawComparison(int width, int height) {
     set2DView(width, height, false);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
-    float x = static_cast<float>(width) - 460;
-    float y = static_cast<float>(height) - 110;
+    float x = 10, y = 170;
     glColor3f(1, 1, 1);
     drawAtlasTextPixels(*gallery.atlas, x, y, "Atlas, one texel per pixel:");
-    drawAtlasTextPixels(*gallery.atlas, x, y - 26, sentence);
+    drawAtlasTextPixels(*gallery.atlas, x, y - 28, sentence);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor3f(0.8f, 1, 0.8f);
-    printText(sans, x, y - 70, "FreeType, the game's font:", 1);
-    printText(sans, x, y - 100, sentence, 1);
+    float right = static_cast<float>(width) / 2 + 20;
+    printText(sans, right, y, "FreeType, the game's font:", 1);
+    printText(sans, right, y - 28, sentence, 1);
     glDisable(GL_BLEND);
+    (void)height;
 }
 } // namespace
 
 void loadTextScene() {
     setStyles(*gallery.atlas);
     try {
-        buildFont(sans, assetPath("arial.ttf"), 16);
+        buildFont(sans, assetPath("arial.ttf"), 17);
     } catch (const std::exception& failure) {
         fatalError(failure.what());
     }

@@ -19,7 +19,7 @@ constexpr int clickSlot = 0;
 struct Ball {
     float x, y, z, radius;
 };
-constexpr Ball balls[] = {{-3, 0.5f, 0, 1.2f}, {0.5f, 1.2f, -3, 1.6f}, {4, 0.2f, 1, 0.9f}};
+constexpr Ball balls[] = {{-3, 2, 0, 1.2f}, {0.5f, 2.8f, -3, 1.6f}, {3.6f, 1.6f, 1, 0.9f}};
 
 // Whether the line under the pointer passes within the ball's radius of its centre.
 bool rayMeetsBall(const Ray& ray, const Ball& b) {
@@ -67,10 +67,10 @@ void drawSky(const Camera& cam) {
     applyCamera(cam);
 }
 
-// A small view of the camera's axes in the lower right corner.
+// A small view of the camera's axes in the upper right corner, under the readouts.
 void drawGizmo(const Camera& cam, int width, int height) {
     const int size = 130;
-    glViewport(width - size - 10, 130, size, size);
+    glViewport(width - size - 10, height - 160 - size, size, size);
     Camera turned = cam;
     setAnimated(turned.x, 0);
     setAnimated(turned.y, 0);
@@ -95,10 +95,12 @@ void loadWorld() {
     std::vector<std::string> frames;
     findFiles(assetPath("head*.bmp"), frames, false, false);
     loadStemSpriteFrames(flower, assetPath("head"), static_cast<int>(frames.size()));
-    initLevelBars(bars, 0.35f, 0.7f, 0.35f, loadAssetTexture("bar.bmp", false),
-                  loadAssetTexture("mark.bmp", false), 26);
-    setVec3(bars.position, -4.5f, -2.2f, 3);
-    bars.angleX = bars.angleY = bars.angleZ = 0;
+    initLevelBars(bars, 0.6f, 0.9f, 0.6f, loadAssetTexture("bar.bmp", false),
+                  loadAssetTexture("mark.bmp", false), 38);
+    setVec3(bars.position, -7, -1.2f, 2);
+    bars.angleX = 0;
+    bars.angleY = 20;
+    bars.angleZ = 0;
 }
 
 void drawWorld(Camera& cam, int width, int height) {
@@ -112,10 +114,9 @@ void drawWorld(Camera& cam, int width, int height) {
     float spin = std::fmod(frameTimeMs * 0.00004f, 1.0f);
     for (const Ball& b : balls)
         drawSphereAt(b.x, b.y, b.z, b.radius, 16, 24, planetTexture, spin, 0);
-    drawBoxCentred(-1.5f, -1.6f, 3, 1.2f, 1.2f, 1.2f, crateTexture);
-    drawBox(1.5f, -2.2f, 2, 1.6f, 0.8f, 1.0f, crateTexture);
+    drawBoxCentred(-1.2f, -0.6f, 3, 1.2f, 1.2f, 1.2f, crateTexture);
+    drawBox(1.2f, -1.2f, 2, 1.6f, 0.8f, 1.0f, crateTexture);
     drawLevelBars(bars);
-    drawStemSprite(flower, 2.6f, -1.6f, 3.5f, 0.8f, 0.12f, 2,
-                   static_cast<int>(frameTimeMs / 110));
+    drawStemSprite(flower, 5, -0.8f, 3.5f, 0.8f, 0.12f, 2, static_cast<int>(frameTimeMs / 110));
     drawGizmo(cam, width, height);
 }

@@ -112,8 +112,7 @@ class Gallery : public ::testing::Test {
         return -1;
     }
     bool sceneShown(int scene) {
-        return activeTab() == scene &&
-               showsScene(scene, pixelAt(game, backgroundX, backgroundY));
+        return activeTab() == scene && showsScene(scene, pixelAt(game, backgroundX, backgroundY));
     }
     // A key typed as a user types it, held long enough for a frame to see it at any speed.
     void type(const std::string& key) {
@@ -209,7 +208,8 @@ TEST_F(Gallery, ASavedCameraIsLoadedBack) {
     pause(0.3);
     std::vector<Rgb> before = sample();
     type("s");
-    EXPECT_TRUE(eventually([&] { return readFileBytes(folder + "/gallery-camera.bin").size() == 42; }));
+    EXPECT_TRUE(
+        eventually([&] { return readFileBytes(folder + "/gallery-camera.bin").size() == 42; }));
     hold("z", 0.6);
     hold("q", 0.3);
     pause(0.3);

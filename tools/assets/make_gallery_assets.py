@@ -36,6 +36,12 @@ def save_bmp(img, folder, name):
     img.convert("RGB").save(os.path.join(folder, name), format="BMP")
 
 
+def save_upright(img, folder, name):
+    """For the quads and boxes: they put texture row 0, the picture's first row as the
+    loader uploads it, at their bottom edge, so an upright picture is stored upside down."""
+    save_bmp(img.transpose(Image.FLIP_TOP_BOTTOM), folder, name)
+
+
 def vertical(size, stops):
     """A top-to-bottom gradient through (position, colour) stops."""
     w, h = size
@@ -280,17 +286,17 @@ def main():
     # The pictures the rounded boxes wear, listed by the gallery from their own folder.
     pictures = os.path.join(folder, "pictures")
     os.makedirs(pictures, exist_ok=True)
-    save_bmp(crate(), pictures, "crate.bmp")
-    save_bmp(panel(), pictures, "plate.bmp")
+    save_upright(crate(), pictures, "crate.bmp")
+    save_upright(panel(), pictures, "plate.bmp")
     save_bmp(checker(), pictures, "checker.bmp")
-    save_bmp(bar(), folder, "bar.bmp")
+    save_upright(bar(), folder, "bar.bmp")
     save_bmp(mark(), folder, "mark.bmp")
-    save_bmp(stem(), folder, "stem.bmp")
-    save_bmp(pot(), folder, "pot.bmp")
+    save_upright(stem(), folder, "stem.bmp")
+    save_upright(pot(), folder, "pot.bmp")
     for frame in range(HEAD_FRAMES):
-        save_bmp(head(frame), folder, "head%d.bmp" % (frame + 1))
+        save_upright(head(frame), folder, "head%d.bmp" % (frame + 1))
     save_bmp(tunnel(), folder, "tunnel.bmp")
-    save_bmp(tab(), folder, "tab.bmp")
+    save_upright(tab(), folder, "tab.bmp")
     click_wav(os.path.join(folder, "click.wav"))
 
 
