@@ -27,6 +27,7 @@ constexpr float transitionMs = 1000;
 constexpr int keyEscape = 27;
 constexpr int tabWidth = 180, tabHeight = 34, tabGap = 8, tabLeft = 10, tabTopMargin = 6;
 const char* const tabNames[sceneCount] = {"1 World", "2 Picking", "3 Text", "4 Panels"};
+const char* const sceneNames[sceneCount] = {"World", "Picking", "Text", "Panels"};
 
 bool pressed(int key) {
     return keyFrames[key] == 1;
@@ -123,6 +124,11 @@ void handleKeys(int width, int height) {
     if (pressed('S')) saveSceneCamera(cam); // before the walk's own step back on S
     if (pressed('L')) loadSceneCamera(cam);
     if (pressed('R')) runAssetListing();
+    if (pressed('P')) {
+        std::printf("gallery: %s %s fps\n", sceneNames[gallery.scene],
+                    floatToTextFixed2(frameClock.fps).c_str());
+        std::fflush(stdout);
+    }
     if (mouse.leftFrames == 1) {
         int tab = tabUnderMouse(height);
         if (tab >= 0) switchScene(tab);
@@ -175,8 +181,8 @@ void drawOverlay(int width, int height) {
     };
     const std::string keys[] = {
         sceneKeys(gallery.scene),
-        "1-4 or a tab: scene   S save camera   L load it   R list assets   F full screen   Esc "
-        "quit",
+        "1-4 or a tab: scene  S save camera  L load it  R list assets  P print fps  F full screen  "
+        "Esc quit",
     };
     set2DView(width, height, false);
     glLoadIdentity();
@@ -288,6 +294,8 @@ int main(int, char** argv) {
     std::fflush(stdout);
     createNativeWindow(nativeWindow, "Taupier framework gallery", 1024, 768, 32, false);
     if (!nativeWindow.hwnd) return 1;
+    std::printf("gallery: renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::fflush(stdout);
     gallery.scene = settings.startScene - 1;
     loadShared();
     loadWorld();

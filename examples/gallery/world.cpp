@@ -42,7 +42,7 @@ void clickBalls() {
     for (const Ball& b : balls)
         if (rayMeetsBall(ray, b)) {
             for (int i = 1; i < bars.count; ++i)
-                bars.levels[i] = static_cast<int16_t>(100 - 3 * (i % 12));
+                bars.levels[i] = static_cast<int16_t>(300 - 15 * (i % 12));
             playSegment(soundSystem, clickSlot, 0, 700);
             fadeOutSound(soundSystem, clickSlot, 500);
             return;
