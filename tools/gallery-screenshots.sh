@@ -40,7 +40,7 @@ shot() {
 # World: a sphere clicked, so the bars are sinking; the flower's head half open.
 at 540 460
 sleep 0.3
-xdotool click 1
+xdotool mousedown 1 sleep 0.02 mouseup 1
 shot world
 
 # Picking: the segment under the pointer kept with the right button, seen from a little aside,

@@ -117,10 +117,9 @@ void handleKeys(int width, int height) {
     Camera& cam = gallery.cameras[gallery.scene];
     for (int k = 0; k < sceneCount; ++k)
         if (pressed('1' + k)) switchScene(k);
-    if (pressed('F')) {
-        bool on = !nativeWindow.fullscreen;
-        setFullscreen(nativeWindow, on, on ? 0 : 1024, on ? 0 : 768);
-    }
+    // On: the desktop's size. Off: back to the desktop's mode (the size given there is a display
+    // mode, not the window's), the window to the size it had before.
+    if (pressed('F')) setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
     if (pressed('S')) saveSceneCamera(cam); // before the walk's own step back on S
     if (pressed('L')) loadSceneCamera(cam);
     if (pressed('R')) runAssetListing();

@@ -41,8 +41,9 @@ void clickBalls() {
     mouseRay(ray, mouse.x, static_cast<int>(windowHeightF) - mouse.y);
     for (const Ball& b : balls)
         if (rayMeetsBall(ray, b)) {
+            // Multiples of 10: a level falls by 10 a frame and stops only on 0 exactly.
             for (int i = 1; i < bars.count; ++i)
-                bars.levels[i] = static_cast<int16_t>(300 - 15 * (i % 12));
+                bars.levels[i] = static_cast<int16_t>(300 - 20 * (i % 12));
             playSegment(soundSystem, clickSlot, 0, 700);
             fadeOutSound(soundSystem, clickSlot, 500);
             return;

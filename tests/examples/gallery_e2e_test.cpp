@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -146,6 +147,22 @@ class Gallery : public ::testing::Test {
         return count;
     }
 
+    // The window's size as the X server has it.
+    std::string windowSize() {
+        std::string command = "xdotool getwindowgeometry " + std::to_string(game.window);
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return "";
+        char line[256];
+        std::string size;
+        while (fgets(line, sizeof line, pipe)) {
+            std::string text = line;
+            size_t at = text.find("Geometry: ");
+            if (at != std::string::npos) size = text.substr(at + 10, text.find('\n') - at - 10);
+        }
+        pclose(pipe);
+        return size;
+    }
+
     std::string folder;
     GameWindow game;
 };
@@ -261,6 +278,33 @@ TEST_F(Gallery, ADamagedSettingsFileKeepsTheDefaultsOfWhatItLacks) {
         << output();
     EXPECT_TRUE(eventually([&] { return sceneShown(2); }));
     EXPECT_EQ(readFileBytes(folder + "/gallery.ini"), damaged);
+}
+
+TEST_F(Gallery, AClickOnASphereSinksTheBarsThatRiseBack) {
+    start();
+    ASSERT_TRUE(eventually([&] { return sceneShown(0); }));
+    // The level bars stand in the lower left; the middle sphere is centred on (540, 458).
+    auto bars = [&] {
+        std::vector<Rgb> colours;
+        for (int x = 5; x <= 175; x += 10)
+            for (int y = 175; y <= 300; y += 10)
+                colours.push_back(pixelAt(game, x, y));
+        return colours;
+    };
+    std::vector<Rgb> standing = bars();
+    pointAt(game, 540, 458);
+    pause(0.2);
+    clickBriefly(1, 0.05);
+    EXPECT_TRUE(eventually([&] { return differing(standing, bars()) > 10; }, 2));
+    EXPECT_TRUE(eventually([&] { return differing(standing, bars()) == 0; }, 5));
+}
+
+TEST_F(Gallery, FSwitchesFullScreenOnAndOff) {
+    start();
+    type("f");
+    EXPECT_TRUE(eventually([&] { return windowSize() == "1280x1024"; })) << windowSize();
+    type("f");
+    EXPECT_TRUE(eventually([&] { return windowSize() == "1024x768"; })) << windowSize();
 }
 
 TEST_F(Gallery, EscapeEndsWithStatusZero) {
