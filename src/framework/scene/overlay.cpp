@@ -27,7 +27,10 @@ template <typename Draw> void debugMark(float pointSize, Vec3 colour, Draw draw)
     glDisable(GL_DEPTH_TEST);
     glPointSize(pointSize);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glColor3f(colour.x, colour.y, colour.z);
+    // The colour's three components only: the current alpha stays what it was.
+    GLfloat current[4];
+    glGetFloatv(GL_CURRENT_COLOR, current);
+    glColor4f(colour.x, colour.y, colour.z, current[3]);
     draw();
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
