@@ -1,5 +1,6 @@
 // The console's key wait, as batch files call it.
 #pragma once
 
-// Waits for one key press when standard input is a terminal; returns at once when it is not.
+// Waits for one key press when standard input is a terminal this process may read in the
+// foreground; returns at once otherwise.
 void waitForKey();
