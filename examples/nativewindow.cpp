@@ -1,40 +1,59 @@
-// Opens the native window without GLUT and drives its frames by hand: the 2D set-up with its
-// test triangle, the two mouse readouts as text, F for full-screen, B for the frame, Escape or the
-// close button to end.
+// The native window without GLUT, its frames driven by hand: the 2D set-up with its test triangle
+// and the two mouse readouts each frame; F switches full-screen, B the frame, Escape or the close
+// button ends. Run from the folder holding Images, for the readouts' font.
 #include "nativewin.h"
 #include "text.h"
 
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
-constexpr int escapeKey = 27, fKey = 'F', bKey = 'B';
+constexpr int escapeKey = 27, fullscreenKey = 'F', frameKey = 'B';
+Font readoutFont;
 bool framed = true;
 
-// Readouts in GLUT's bitmap-free way: the program has no font, so the texts go to the title
-// bar and standard output when they change.
-std::string lastReadout;
+void loadFont() {
+    try {
+        buildFont(readoutFont, "Images/arial.ttf", 14);
+    } catch (const std::runtime_error& failure) {
+        std::fprintf(stderr, "No readouts: %s\n", failure.what());
+    }
+}
+
+void toggleFrame() {
+    framed = !framed;
+    setWindowFrame(framed);
+}
 } // namespace
 
 void drawScene() {
     initGl2D(nativeWindow);
-    std::string readout = mouseText(mouse) + "  " + mouseHistoryText(mouse);
-    if (readout != lastReadout) lastReadout = readout;
+    if (!readoutFont.built) return;
+    // The triangle leaves the depth test on; text is drawn over it in plain window pixels.
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1, 1, 1);
+    float top = windowHeightF;
+    printText(readoutFont, 10, top - 24, mouseText(mouse), 1);
+    printText(readoutFont, 10, top - 48, mouseHistoryText(mouse), 1);
 }
 
 int main() {
     initInputAndClock();
     createNativeWindow(nativeWindow, "Native window", 800, 600, 32, false);
     if (!nativeWindow.hwnd) return 1;
+    loadFont();
     for (;;) {
         pumpNativeWindow(nativeWindow);
         updateClock(frameClock);
         updateKeyboard(frameClock);
         updateMouse(mouse);
         if (keyFrames[escapeKey] == 1) std::exit(0);
-        if (keyFrames[fKey] == 1) setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
-        if (keyFrames[bKey] == 1) setWindowFrame(framed = !framed);
+        if (keyFrames[fullscreenKey] == 1)
+            setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
+        if (keyFrames[frameKey] == 1) toggleFrame();
         drawScene();
         presentNativeWindow(nativeWindow);
     }

@@ -9,6 +9,7 @@
 #include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -391,6 +392,7 @@ bool matches(const MSG& message, HWND window, UINT first, UINT last) {
 
 // The mode the screen ran in before this program first changed it.
 bool originalKnown = false;
+pid_t modeChanger = 0; // a forked child must not speak on its parent's connection
 SizeID originalSize = 0;
 Rotation originalRotation = RR_Rotate_0;
 
@@ -422,7 +424,7 @@ void refreshFullscreenStates() {
 
 // The desktop is never left in a mode set for the program, however it exits.
 void restoreOriginalMode() {
-    if (!originalKnown || !session) return;
+    if (!originalKnown || !session || getpid() != modeChanger) return;
     XRRScreenConfiguration* config = XRRGetScreenInfo(session, rootWindow());
     if (!config) return;
     Rotation rotation;
@@ -457,6 +459,7 @@ LONG changeMode(XRRScreenConfiguration* config, const DEVMODEA* mode) {
     if (target == current) return DISP_CHANGE_SUCCESSFUL;
     if (!originalKnown) {
         originalKnown = true;
+        modeChanger = getpid();
         originalSize = current;
         originalRotation = rotation;
         std::atexit(restoreOriginalMode);
@@ -555,17 +558,10 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
     return window;
 }
 
-BOOL ShowWindow(HWND hwnd, int command) {
+BOOL ShowWindow(HWND hwnd, int) {
     WindowRecord* record = findWindow(hwnd);
     if (!record) return false;
-    bool wasVisible = record->mapped;
-    if (command == SW_HIDE) {
-        XUnmapWindow(session, hwnd);
-        record->mapped = false;
-        XFlush(session);
-        return wasVisible;
-    }
-    if (wasVisible) return true;
+    if (record->mapped) return true;
     XMapWindow(session, hwnd);
     XFlush(session);
     // Focus and drawing need a viewable window: wait for the map, two seconds at most.

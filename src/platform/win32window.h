@@ -31,9 +31,8 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 // Class styles.
 constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_OWNDC = 0x0020;
 // Window styles; the frame a style asks for is passed on as window manager hints.
-constexpr DWORD WS_OVERLAPPED = 0, WS_POPUP = 0x80000000u, WS_VISIBLE = 0x10000000u,
-                WS_CLIPSIBLINGS = 0x04000000u, WS_CLIPCHILDREN = 0x02000000u,
-                WS_BORDER = 0x00800000u, WS_DLGFRAME = 0x00400000u,
+constexpr DWORD WS_OVERLAPPED = 0, WS_POPUP = 0x80000000u, WS_CLIPSIBLINGS = 0x04000000u,
+                WS_CLIPCHILDREN = 0x02000000u, WS_BORDER = 0x00800000u, WS_DLGFRAME = 0x00400000u,
                 WS_CAPTION = WS_BORDER | WS_DLGFRAME, WS_SYSMENU = 0x00080000u,
                 WS_THICKFRAME = 0x00040000u, WS_MINIMIZEBOX = 0x00020000u,
                 WS_MAXIMIZEBOX = 0x00010000u,
@@ -43,7 +42,7 @@ constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100u, WS_EX_APPWINDOW = 0x00040000u;
 constexpr int GWL_STYLE = -16, GWL_EXSTYLE = -20;
 constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004,
                SWP_NOACTIVATE = 0x0010, SWP_FRAMECHANGED = 0x0020;
-constexpr int SW_HIDE = 0, SW_SHOW = 5;
+constexpr int SW_SHOW = 5;
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1;
 constexpr uintptr_t IDC_ARROW = 32512, IDI_WINLOGO = 32517;
 
@@ -172,7 +171,7 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD extendedStyle)
 HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* title, DWORD style,
                      int x, int y, int width, int height, HWND parent, HMENU menu,
                      HINSTANCE instance, void* creationData);
-// Maps (and waits until it is viewable) or unmaps the window; true when it was visible before.
+// Shows the window and waits until it is viewable; true when it was visible before.
 BOOL ShowWindow(HWND window, int command);
 // Raises the window and asks for it to become the active one.
 BOOL SetForegroundWindow(HWND window);
