@@ -60,5 +60,7 @@ void drawTextScene(Camera& cam, int width, int height);
 void loadPanels();
 void drawPanels(Camera& cam, int width, int height);
 
+// Whether the pointer is over the tab bar's band, where clicks belong to the tabs.
+bool pointerOnTabBar(int height);
 // The scene's own key list for the overlay.
 const char* sceneKeys(int scene);

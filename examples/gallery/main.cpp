@@ -114,12 +114,16 @@ void runAssetListing() {
 // The keys that act on the whole gallery, then the active camera's own controls.
 void handleKeys(int width, int height) {
     if (pressed(keyEscape)) std::exit(0);
-    Camera& cam = gallery.cameras[gallery.scene];
     for (int k = 0; k < sceneCount; ++k)
         if (pressed('1' + k)) switchScene(k);
+    if (mouse.leftFrames == 1) {
+        int tab = tabUnderMouse(height);
+        if (tab >= 0) switchScene(tab);
+    }
     // On: the desktop's size. Off: back to the desktop's mode (the size given there is a display
     // mode, not the window's), the window to the size it had before.
     if (pressed('F')) setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
+    Camera& cam = gallery.cameras[gallery.scene];
     if (pressed('S')) saveSceneCamera(cam); // before the walk's own step back on S
     if (pressed('L')) loadSceneCamera(cam);
     if (pressed('R')) runAssetListing();
@@ -128,18 +132,13 @@ void handleKeys(int width, int height) {
                     floatToTextFixed2(frameClock.fps).c_str());
         std::fflush(stdout);
     }
-    if (mouse.leftFrames == 1) {
-        int tab = tabUnderMouse(height);
-        if (tab >= 0) switchScene(tab);
-    }
-    Camera& active = gallery.cameras[gallery.scene];
-    updateWalkCamera(active);
-    mouseLookCamera(active);
-    // The wheel moves along the line of sight of the view as it was last drawn.
-    applySceneCamera(active, width, height);
+    updateWalkCamera(cam);
+    mouseLookCamera(cam);
+    // The wheel moves along the view's own axes, read from the camera as it now stands.
+    applySceneCamera(cam, width, height);
     float axes[9];
     screenAxes(axes);
-    wheelCamera(active, axes);
+    wheelCamera(cam, axes);
 }
 
 void drawTabs(int width, int height) {
@@ -166,6 +165,13 @@ void drawTabs(int width, int height) {
         float x0, y0, x1, y1;
         tabRect(k, height, x0, y0, x1, y1);
         drawAtlasTextPixels(*gallery.atlas, x0 + 16, y0 + 11, tabNames[k]);
+    }
+    if (hover >= 0 && hover != gallery.scene) {
+        float x0, y0, x1, y1;
+        tabRect(hover, height, x0, y0, x1, y1);
+        Vec3 white;
+        setVec3(white, 1, 1, 1);
+        debugRect2DCorners(x0 + 2, y0 + 2, x1 - 2, y1 - 2, 1, white);
     }
 }
 
@@ -238,6 +244,10 @@ const char* sceneKeys(int scene) {
     default:
         return "walk as in World round the panels and boxes";
     }
+}
+
+bool pointerOnTabBar(int height) {
+    return mouse.y >= height - tabTopMargin - tabHeight;
 }
 
 std::string assetPath(const std::string& name) {

@@ -104,11 +104,21 @@ void drawProbe(const Vec3 corners[8]) {
     }
 }
 
+// The plane the point is dragged in: its two axes in red and green, its normal in blue.
+void drawDragPlane() {
+    float axes[9];
+    screenAxes(axes);
+    Basis basis;
+    for (int k = 0; k < 9; ++k)
+        basis[k] = axes[k] * 0.8f;
+    debugBasis(dragged, basis);
+}
+
 // The left button drags the point within the plane facing the viewer through it.
 // dragOnPlane takes the far-plane point under the pointer: with the far plane put at the
 // point's own distance for the call, the point stays under the pointer.
 void dragPoint(Camera& cam, int width, int height) {
-    if (mouse.leftFrames == 0 || mouse.y > height - 50) return;
+    if (mouse.leftFrames == 0 || pointerOnTabBar(height)) return;
     float axes[9];
     screenAxes(axes);
     PlaneAxes plane;
@@ -158,5 +168,6 @@ void drawPicking(Camera& cam, int width, int height) {
     Vec3 orange;
     setVec3(orange, 1, 0.55f, 0);
     debugPoint(dragged, 12, orange);
+    drawDragPlane();
     drawProbe(corners);
 }

@@ -35,10 +35,10 @@ bool rayMeetsBall(const Ray& ray, const Ball& b) {
     return dotVec3(nearest, nearest.x, nearest.y, nearest.z) <= b.radius * b.radius;
 }
 
-void clickBalls() {
-    if (mouse.leftFrames != 1) return;
+void clickBalls(int height) {
+    if (mouse.leftFrames != 1 || pointerOnTabBar(height)) return;
     Ray ray;
-    mouseRay(ray, mouse.x, static_cast<int>(windowHeightF) - mouse.y);
+    mouseRay(ray, mouse.x, height - mouse.y);
     for (const Ball& b : balls)
         if (rayMeetsBall(ray, b)) {
             // Multiples of 10: a level falls by 10 a frame and stops only on 0 exactly.
@@ -111,12 +111,13 @@ void drawWorld(Camera& cam, int width, int height) {
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor3f(1, 1, 1);
-    clickBalls();
+    clickBalls(height);
     float spin = std::fmod(frameTimeMs * 0.00004f, 1.0f);
     for (const Ball& b : balls)
         drawSphereAt(b.x, b.y, b.z, b.radius, 16, 24, planetTexture, spin, 0);
     drawBoxCentred(-1.2f, -0.6f, 3, 1.2f, 1.2f, 1.2f, crateTexture);
     drawBox(1.2f, -1.2f, 2, 1.6f, 0.8f, 1.0f, crateTexture);
+    drawQuadRotated(-4.6f, 4.2f, 1.4f, 1.4f, -1, frameTimeMs * 0.05f, crateTexture);
     drawLevelBars(bars);
     drawStemSprite(flower, 5, -0.8f, 3.5f, 0.8f, 0.12f, 2, static_cast<int>(frameTimeMs / 110));
     drawGizmo(cam, width, height);

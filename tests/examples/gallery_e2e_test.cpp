@@ -187,19 +187,19 @@ TEST_F(Gallery, EachSceneIsReachedByItsTab) {
 TEST_F(Gallery, ASwitchPlaysTheTunnelForASecond) {
     start();
     ASSERT_TRUE(eventually([&] { return sceneShown(0); }));
-    // The tube's walls fill the edges of the view while it runs.
-    const int points[][2] = {{60, 384}, {964, 384}, {512, 60}, {300, 200}, {724, 560}};
+    // The tube's walls fill the edges of the view while it runs; the picking scene it leads to
+    // shows only blues there.
+    // Points clear of the world's flower, gizmo, spheres and bars, whose colours could pass.
+    const int points[][2] = {{60, 384}, {512, 80}, {300, 200}, {820, 620}, {420, 620}};
     auto tunnelSeen = [&] {
         for (const auto& p : points)
             if (isTunnel(pixelAt(game, p[0], p[1]))) return true;
         return false;
     };
     EXPECT_FALSE(tunnelSeen());
-    type("3");
+    type("2");
     EXPECT_TRUE(eventually(tunnelSeen, 1.5));
-    settle();
-    EXPECT_TRUE(sceneShown(2));
-    EXPECT_FALSE(tunnelSeen());
+    EXPECT_TRUE(eventually([&] { return !tunnelSeen() && sceneShown(1); }, 5));
 }
 
 TEST_F(Gallery, TheTriangleUnderThePointerIsLitAndFollowsIt) {
@@ -214,6 +214,28 @@ TEST_F(Gallery, TheTriangleUnderThePointerIsLitAndFollowsIt) {
     pointAt(game, 700, 420);
     EXPECT_TRUE(eventually([&] { return near(pixelAt(game, 700, 420), lit, 2); }));
     EXPECT_FALSE(near(pixelAt(game, 512, 330), lit, 2));
+}
+
+TEST_F(Gallery, TheLeftButtonDragsThePointAlongUnderThePointer) {
+    start();
+    type("2");
+    ASSERT_TRUE(eventually([&] { return sceneShown(1); }));
+    settle();
+    const Rgb orange = {255, 140, 0};
+    EXPECT_FALSE(near(pixelAt(game, 697, 467), orange, 3));
+    pointAt(game, 300, 440);
+    pause(0.2);
+    xdotool("mousedown 1");
+    pause(0.2);
+    pointAt(game, 600, 520);
+    pause(0.2);
+    pointAt(game, 700, 470);
+    pause(0.3);
+    xdotool("mouseup 1");
+    pointAt(game, 1000, 20);
+    // The point is a 12-pixel square; the plane's axes start from its centre to the right and up.
+    EXPECT_TRUE(eventually([&] { return near(pixelAt(game, 697, 467), orange, 3); }));
+    EXPECT_FALSE(near(pixelAt(game, 597, 517), orange, 3));
 }
 
 TEST_F(Gallery, ASavedCameraIsLoadedBack) {
@@ -294,7 +316,7 @@ TEST_F(Gallery, AClickOnASphereSinksTheBarsThatRiseBack) {
     std::vector<Rgb> standing = bars();
     pointAt(game, 540, 458);
     pause(0.2);
-    clickBriefly(1, 0.05);
+    clickBriefly(1, 0.3); // held over a frame or more at any speed
     EXPECT_TRUE(eventually([&] { return differing(standing, bars()) > 10; }, 2));
     EXPECT_TRUE(eventually([&] { return differing(standing, bars()) == 0; }, 5));
 }
