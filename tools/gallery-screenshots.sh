@@ -44,12 +44,18 @@ xdotool mousedown 1 sleep 0.02 mouseup 1
 shot world
 
 # Picking: the segment under the pointer kept with the right button, seen from a little aside,
-# then the pointer over another triangle.
+# the point dragged aside, then the pointer over another triangle. Buttons are held a little:
+# the shell sees a button only while it is down at the top of a frame.
 key 2
 sleep 1.5
 at 600 420
-xdotool click 3
+xdotool mousedown 3 sleep 0.1 mouseup 3
 key d 0.12
+at 250 300
+xdotool mousedown 1 sleep 0.1
+at 800 260
+sleep 0.2
+xdotool mouseup 1
 at 460 330
 sleep 0.5
 shot picking
