@@ -305,19 +305,24 @@ TEST_F(Gallery, ADamagedSettingsFileKeepsTheDefaultsOfWhatItLacks) {
 TEST_F(Gallery, AClickOnASphereSinksTheBarsThatRiseBack) {
     start();
     ASSERT_TRUE(eventually([&] { return sceneShown(0); }));
-    // The level bars stand in the lower left; the middle sphere is centred on (540, 458).
+    // The level bars stand in the lower left; the middle sphere is centred on (540, 458). They
+    // rise back by a step a frame, so the sinking is looked for while the button goes down.
     auto bars = [&] {
         std::vector<Rgb> colours;
-        for (int x = 5; x <= 175; x += 10)
-            for (int y = 175; y <= 300; y += 10)
+        for (int x = 15; x <= 175; x += 32)
+            for (int y = 190; y <= 290; y += 50)
                 colours.push_back(pixelAt(game, x, y));
         return colours;
     };
     std::vector<Rgb> standing = bars();
     pointAt(game, 540, 458);
     pause(0.2);
-    clickBriefly(1, 0.3); // held over a frame or more at any speed
-    EXPECT_TRUE(eventually([&] { return differing(standing, bars()) > 10; }, 2));
+    xdotool("mousedown 1");
+    bool sank = false;
+    for (int k = 0; k < 400 && !sank; ++k)
+        sank = differing(standing, bars()) > 4;
+    xdotool("mouseup 1");
+    EXPECT_TRUE(sank);
     EXPECT_TRUE(eventually([&] { return differing(standing, bars()) == 0; }, 5));
 }
 
