@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 // The shell's frame loop calls the program's scene; these tests draw their own.
@@ -285,4 +286,33 @@ TEST_F(AtlasText, GeneratedAtlasDrawsAWordTexelForTexel) {
     EXPECT_NEAR(box[2], 100 + sceneWidth, 2 * 0.07 * 2 * atlas.maxGlyphWidth + 3);
     EXPECT_GT(box[3], 500);
     EXPECT_LT(box[1], 500);
+}
+
+TEST_F(AtlasText, ZeroMaximaDrawZeroSizedGlyphs) {
+    GlyphAtlas& atlas = testAtlas();
+    atlas.maxGlyphWidth = 0;
+    atlas.lineHeight = 0;
+    float width = 0;
+    auto polygons =
+        feedbackPolygons([&] { width = drawAtlasText(atlas, 100, 100, 0, 20, 30, "AW", 0); });
+    EXPECT_NEAR(width, 2 * 20 * 0.07f, 1e-4);
+    EXPECT_NEAR(measureAtlasText(atlas, 20, "AW"), width, 1e-4);
+    for (const auto& polygon : polygons)
+        for (const FeedbackVertex& v : polygon)
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+    drawAtlasText(atlas, 100, 100, 0, 20, 30, "AW", 0);
+    EXPECT_TRUE(blockIsBlack(0, 0, 1024, 768));
+}
+
+TEST_F(AtlasText, GlyphBoundsFromAnyFileDrawWithoutFault) {
+    GlyphAtlas& atlas = testAtlas();
+    atlas.glyphs['x'] = Glyph{INT_MIN, INT_MAX, 0, INT_MIN, INT_MAX, 1e30f};
+    atlas.glyphs['y'] = Glyph{50, -50, 7, -9, 1000000, -3};
+    atlas.glyphs['z'] = Glyph{5, 5, 5, 3, 3, 0}; // no rows at all
+    for (float size : {-1.0f, 10.0f}) {
+        EXPECT_TRUE(std::isfinite(drawAtlasText(atlas, 10, 10, 0, size, size, "yz", 0)));
+        drawAtlasText(atlas, 10, 10, 0, size, size, "xyz", 0);
+    }
+    EXPECT_TRUE(std::isfinite(drawAtlasTextPixels(atlas, 10, 10, "xyz")));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -136,30 +136,21 @@ void drawCone(float height, float radius) {
 }
 
 void drawAxesGizmo(float s) {
-    const Vec3 origin{0, 0, 0};
-    glPushMatrix();
-    drawVector(s, origin, Vec3{1, 0, 0}, Vec3{1, 0, 0});
-    glPopMatrix();
-    glPushMatrix();
-    glTranslatef(s, 0, 0);
-    glRotatef(90, 0, 1, 0);
-    drawCone(0.35f * s, 0.1f * s);
-    glPopMatrix();
-    glPushMatrix();
-    drawVector(s, origin, Vec3{0, 1, 0}, Vec3{0, 1, 0});
-    glPopMatrix();
-    glPushMatrix();
-    glTranslatef(0, s, 0);
-    glRotatef(90, -1, 0, 0);
-    drawCone(0.35f * s, 0.1f * s);
-    glPopMatrix();
-    glPushMatrix();
-    drawVector(s, origin, Vec3{0, 0, 1}, Vec3{0, 0, 1});
-    glPopMatrix();
-    glPushMatrix();
-    glTranslatef(0, 0, s);
-    drawCone(0.35f * s, 0.1f * s);
-    glPopMatrix();
+    // One arrow per axis: the shaft, then its head turned from z onto the axis; the head takes
+    // the shaft's colour.
+    const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const Vec3 headTurns[3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 0}};
+    for (int k = 0; k < 3; ++k) {
+        const Vec3& axis = axes[k];
+        glPushMatrix();
+        drawVector(s, Vec3{0, 0, 0}, axis, axis);
+        glPopMatrix();
+        glPushMatrix();
+        glTranslatef(s * axis.x, s * axis.y, s * axis.z);
+        if (k < 2) glRotatef(90, headTurns[k].x, headTurns[k].y, headTurns[k].z);
+        drawCone(0.35f * s, 0.1f * s);
+        glPopMatrix();
+    }
 }
 
 void drawGizmoAt(const Camera& camera, const Basis basis) {

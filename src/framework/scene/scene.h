@@ -134,7 +134,8 @@ float drawAtlasTextCentred(const GlyphAtlas& atlas, float x, float y, float z, f
 void drawAtlasTextDoubled(const GlyphAtlas& atlas, float x, float y, float z, float charWidth,
                           float charHeight, const std::string& text, float style, float copyAlpha,
                           float offsetX, float offsetY);
-// Text in window pixels at the atlas's own size, baseline on row y; returns the width in pixels.
+// Text in window pixels at the atlas's own size, baseline on row y, leaving the alpha test on;
+// returns the width in pixels.
 float drawAtlasTextPixels(const GlyphAtlas& atlas, float x, float y, const std::string& text);
 
 // --- Scene primitives ---
@@ -187,7 +188,7 @@ int stemSpriteFrame(const StemSprite& sprite, int mode, int counter);
 // Base, stem of length repeats and (mode not 0) head, alpha-tested with no depth test.
 void drawStemSprite(const StemSprite& sprite, float x, float y, float z, float size, float length,
                     int mode, int counter);
-// Loads prefix + n + ".bmp" for n = 1 to count (at most 50) as frames and sets frameCount.
+// Loads prefix + n + ".bmp" for n = 1 to count (at most 50), black keyed, and sets frameCount.
 void loadStemSpriteFrames(StemSprite& sprite, const std::string& prefix, int count);
 // Stores sizes, textures and count (at most 256) and sets every level to 0.
 void initLevelBars(LevelBars& bars, float barWidth, float barHeight, float barDepth, int barTexture,
