@@ -422,7 +422,7 @@ void refreshFullscreenStates() {
     XFlush(session);
 }
 
-// The desktop is never left in a mode set for the program, however it exits.
+// Whichever way the program ends through exit, the desktop is not left in a mode set for it.
 void restoreOriginalMode() {
     if (!originalKnown || !session || getpid() != modeChanger) return;
     XRRScreenConfiguration* config = XRRGetScreenInfo(session, rootWindow());

@@ -5,6 +5,9 @@
 FrameClock frameClock;
 float frameTimeMs;
 int screenWidth, screenHeight;
+// The native window's record lives beside the start-up that writes its saved width, so that
+// every program has it without carrying the window code along.
+NativeWindow nativeWindow;
 
 float elapsedMs(FrameClock& clock) {
     clock.lastCounter = tickCounter();

@@ -17,6 +17,7 @@
 void drawScene() {}
 
 namespace {
+constexpr int fKey = 70;                   // the F key's virtual-key code
 constexpr long windowedDecorations = 0x7e; // border, resize handles, title, menu, min, max
 
 class NativeWindowTest : public ScratchDir {
@@ -333,10 +334,10 @@ TEST_F(NativeWindowTest, KeysReachTheShellsKeyboardState) {
     typeKey("F");
     ASSERT_TRUE(pumpUntil([] {
         updateKeyboard(frameClock);
-        return keyFrames['F'] == 1;
+        return keyFrames[fKey] == 1;
     }));
     updateKeyboard(frameClock);
-    EXPECT_EQ(keyFrames['F'], 0);
+    EXPECT_EQ(keyFrames[fKey], 0);
 }
 
 TEST_F(NativeWindowTest, FrameComesOffAndBack) {

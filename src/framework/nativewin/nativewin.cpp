@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+PIXELFORMATDESCRIPTOR nativePixelFormat;
+
 namespace {
 constexpr UINT messageBoxStyle = MB_OK | MB_ICONEXCLAMATION;
 constexpr DWORD modeSizeFields = DM_PELSWIDTH | DM_PELSHEIGHT;
