@@ -6,7 +6,6 @@
 #include "util.h"
 
 #include <cctype>
-#include <vector>
 
 namespace {
 const char* const defaultLines[] = {

@@ -1,6 +1,7 @@
 // Text: glyph-atlas text in the scene at several sizes, with gradient styles, a doubled
 // translucent copy and centred lines, pixel text at the atlas's own size, and the same sentence
 // in the game's FreeType font beside it.
+#include "files.h"
 #include "gallery.h"
 #include "shell.h"
 #include "text.h"
@@ -62,7 +63,6 @@ void drawComparison(int width, int height) {
     printText(sans, right, y, "FreeType, the game's font:", 1);
     printText(sans, right, y - 28, sentence, 1);
     glDisable(GL_BLEND);
-    (void)height;
 }
 } // namespace
 
