@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 namespace {
 int plateTexture = -1, checkerTexture = -1;
 
@@ -20,6 +22,7 @@ void drawPanelRows() {
     }
 }
 
+// Each box turns about its upright axis, front picture and checked back in turn, rocking a little.
 void drawBoxes() {
     float angle = frameTimeMs * 0.03f;
     glColor3f(1, 1, 1);
@@ -28,9 +31,10 @@ void drawBoxes() {
                         ? plateTexture
                         : gallery.pictures[static_cast<size_t>(k) % gallery.pictures.size()];
         float x = -4.6f + 4.6f * static_cast<float>(k);
+        float rock = 20 * std::sin(frameTimeMs * 0.001f + static_cast<float>(k));
         drawRoundedBox(x, -1.3f, 0, 2.4f, 2.4f, 0.8f, 0.3f + 0.3f * static_cast<float>(k),
-                       2 + 4 * k, angle * 0.7f, angle + 40.0f * static_cast<float>(k), angle * 0.3f,
-                       front, checkerTexture);
+                       2 + 4 * k, rock, angle + 60.0f * static_cast<float>(k), rock * 0.5f, front,
+                       checkerTexture);
     }
 }
 } // namespace
