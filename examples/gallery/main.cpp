@@ -134,10 +134,14 @@ void handleKeys(int width, int height) {
     }
     updateWalkCamera(cam);
     mouseLookCamera(cam);
-    // The wheel moves along the view's own axes, read from the camera as it now stands.
+    // The wheel moves along the view's own axes, read from the camera as it now stands. A notch
+    // goes the frame's step times the speed, next to nothing at hundreds of frames a second:
+    // the axis is lengthened so a notch goes as far as at 10 frames a second.
     applySceneCamera(cam, width, height);
     float axes[9];
     screenAxes(axes);
+    for (int k = 6; k < 9; ++k)
+        axes[k] *= 0.1f / frameClock.deltaSeconds;
     wheelCamera(cam, axes);
 }
 

@@ -258,6 +258,30 @@ TEST_F(Gallery, ASavedCameraIsLoadedBack) {
     EXPECT_LE(differing(before, sample()), 2);
 }
 
+TEST_F(Gallery, TheMiddleButtonLooksAndTheWheelMovesAlong) {
+    start();
+    type("2");
+    ASSERT_TRUE(eventually([&] { return sceneShown(1); }));
+    settle();
+    pointAt(game, 1000, 20);
+    pause(0.3);
+    std::vector<Rgb> still = sample();
+    pointAt(game, 500, 300);
+    pause(0.2);
+    xdotool("mousedown 2");
+    pause(0.2);
+    pointAt(game, 560, 330);
+    pause(0.2);
+    xdotool("mouseup 2");
+    pointAt(game, 1000, 20);
+    pause(0.3);
+    std::vector<Rgb> looked = sample();
+    EXPECT_GT(differing(still, looked), 20) << "the middle button did not turn the view";
+    xdotool("click --repeat 3 --delay 100 4");
+    pause(0.3);
+    EXPECT_GT(differing(looked, sample()), 20) << "the wheel did not move the camera";
+}
+
 const char* const defaultSettings =
     "// Taupier framework gallery settings: key = value; // starts a comment.\r\n"
     "// A missing key, or one without a number, takes the default shown here.\r\n"
