@@ -233,7 +233,6 @@ void loadShared() {
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
         gallery.pictures.push_back(loadAssetTexture("pictures/" + name, false));
-    loadStream(soundSystem, assetPath("click.wav"), 0);
 }
 } // namespace
 

@@ -84,6 +84,8 @@ void drawGizmo(const Camera& cam, int width, int height) {
 } // namespace
 
 void loadWorld() {
+    // A stream has a channel of its own, which a segment needs to play.
+    loadStream(soundSystem, assetPath("click.wav"), clickSlot);
     for (int slot = 0; slot < 6; ++slot) {
         sky.textures[slot] = loadAssetTexture("sky" + std::to_string(slot) + ".bmp", false);
         sky.quarterTurns[slot] = 0;
