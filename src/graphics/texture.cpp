@@ -225,45 +225,71 @@ bool jpegIsWhole(const std::string& bytes, int& width, int& height) {
     return false;
 }
 
+uint32_t bigEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(bigEndian16(p)) << 16 | static_cast<uint32_t>(bigEndian16(p + 2));
+}
+
+// Walks a PNG's chunks: true when each lies whole inside the file and they run on to IEND. The
+// image library's reader ignores short reads, so the PNG decoder fed a cut or lying chunk
+// would read stale bytes for ever.
+bool pngIsWhole(const std::string& bytes) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    size_t i = 8; // the signature
+    while (i <= n && n - i >= 12) {
+        uint32_t length = bigEndian32(p + i);
+        if (length > n - i - 12) return false;
+        if (bytes.compare(i + 4, 4, "IEND") == 0) return true;
+        i += 12 + length;
+    }
+    return false;
+}
+
 // The size a header promises, read before any decoding so that the decoder never makes room
 // for a picture that is to be refused; 0 when it cannot be told.
 void headerSize(const PictureType& type, const std::string& bytes, int& width, int& height) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::string kind = type.kind;
     if (kind == "PNG" && bytes.size() >= 24) {
-        width = static_cast<int>(static_cast<uint32_t>(bigEndian16(p + 16)) << 16 |
-                                 static_cast<uint32_t>(bigEndian16(p + 18)));
-        height = static_cast<int>(static_cast<uint32_t>(bigEndian16(p + 20)) << 16 |
-                                  static_cast<uint32_t>(bigEndian16(p + 22)));
+        width = static_cast<int>(bigEndian32(p + 16));
+        height = static_cast<int>(bigEndian32(p + 20));
     } else if (kind == "TGA" && bytes.size() >= 16) {
         width = p[12] | p[13] << 8;
         height = p[14] | p[15] << 8;
     }
 }
 
-// The decoder's surface, or an orderly stop that names the file. The bytes are checked against
-// the type's signature, a JPEG for its end, and the size its header promises, all before the
-// decoder runs.
+bool hasSignature(const PictureType& type, const std::string& bytes) {
+    if (!type.matches) return true;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    bool matches = source && type.matches(source);
+    if (source) SDL_RWclose(source);
+    return matches;
+}
+
+// Stops, naming the file, before the decoder sees bytes of another type, a picture that does
+// not run to its end, or one whose header promises a size above the limit.
+void checkBeforeDecoding(const PictureType& type, const std::string& bytes, const std::string& path,
+                         int maxSide) {
+    std::string kind = type.kind;
+    int width = 0, height = 0;
+    // A file that opens as a JPEG but stops early is called cut, not foreign.
+    if (kind == "JPEG" && bytes.compare(0, 2, "\xFF\xD8") == 0 &&
+        !jpegIsWhole(bytes, width, height))
+        fatalError(path + ": JPEG data cut short, without its end-of-image marker");
+    if (!hasSignature(type, bytes)) fatalError(path + ": not a " + kind + " file");
+    if (kind == "PNG" && !pngIsWhole(bytes))
+        fatalError(path + ": PNG data cut short, without its IEND chunk");
+    headerSize(type, bytes, width, height);
+    refuseOversized(path, width, height, maxSide);
+}
+
+// The decoder's surface, or an orderly stop that names the file.
 SDL_Surface* decodeAs(const PictureType& type, const std::string& bytes, const std::string& path,
                       int maxSide) {
+    checkBeforeDecoding(type, bytes, path, maxSide);
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) fatalError(path + ": " + SDL_GetError());
-    // A file that opens as a JPEG but stops early is called cut, not foreign.
-    int width = 0, height = 0;
-    bool jpeg = std::string(type.kind) == "JPEG";
-    if (jpeg && bytes.compare(0, 2, "\xFF\xD8") == 0 && !jpegIsWhole(bytes, width, height)) {
-        SDL_RWclose(source);
-        fatalError(path + ": JPEG data cut short, without its end-of-image marker");
-    }
-    if ((type.matches && !type.matches(source)) || (jpeg && !jpegIsWhole(bytes, width, height))) {
-        SDL_RWclose(source);
-        fatalError(path + ": not a " + type.kind + " file");
-    }
-    headerSize(type, bytes, width, height);
-    if (width > maxSide || height > maxSide) {
-        SDL_RWclose(source);
-        refuseOversized(path, width, height, maxSide);
-    }
     SDL_Surface* decoded = type.decode(source);
     SDL_RWclose(source);
     if (!decoded) fatalError(path + ": " + IMG_GetError());

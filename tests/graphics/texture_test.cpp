@@ -232,6 +232,15 @@ std::string withoutTail(const std::string& bytes, size_t cut) {
 
 const char* const unreadType = "not a picture type the loader reads (bmp, jpg, jpeg, png, tga)";
 const char* const cutJpeg = "JPEG data cut short, without its end-of-image marker";
+const char* const cutPng = "PNG data cut short, without its IEND chunk";
+
+// The PNG with its second chunk's length set to the given value.
+std::string pngChunkClaiming(std::string png, uint32_t length) {
+    size_t second = 8 + 12 + 13; // after the signature and IHDR
+    for (int i = 0; i < 4; ++i)
+        png[second + i] = static_cast<char>(length >> (24 - 8 * i));
+    return png;
+}
 
 class RefusedPictureTest : public TextureDeathTest,
                            public ::testing::WithParamInterface<RefusedPicture> {};
@@ -254,7 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPicture{"bm.png", "BM\x01\x02", "not a PNG file"},
         RefusedPicture{"photo.png", fixtureBytes("photo.jpg"), "not a PNG file"},
         RefusedPicture{"half.jpg", fixtureBytes("photo.jpg").substr(0, 250), cutJpeg},
-        RefusedPicture{"tail.jpg", withoutTail(fixtureBytes("photo.jpg"), 2), cutJpeg}),
+        RefusedPicture{"tail.jpg", withoutTail(fixtureBytes("photo.jpg"), 2), cutJpeg},
+        // The image library's PNG reader takes short reads for data: a cut or lying chunk would
+        // keep its decoder reading for ever.
+        RefusedPicture{"cut.png", withoutTail(fixtureBytes("palette.png"), 20), cutPng},
+        RefusedPicture{"lying.png", pngChunkClaiming(fixtureBytes("palette.png"), 512), cutPng}),
     [](const ::testing::TestParamInfo<RefusedPicture>& info) {
         std::string name = info.param.path;
         for (char& c : name)
@@ -272,13 +285,15 @@ struct OversizedPicture {
     const char* reason;
 };
 
+// A PNG of one IHDR chunk claiming the size, then IEND: refused before any decoding, which
+// would fail on its missing image data.
 std::string pngClaiming(uint32_t width, uint32_t height) {
-    std::string header = fixtureBytes("rgb.png").substr(0, 24);
+    std::string header = fixtureBytes("rgb.png").substr(0, 8 + 12 + 13);
     for (int i = 0; i < 4; ++i) {
         header[16 + i] = static_cast<char>(width >> (24 - 8 * i));
         header[20 + i] = static_cast<char>(height >> (24 - 8 * i));
     }
-    return header;
+    return header + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
 }
 
 class OversizedPictureTest : public TextureDeathTest,
