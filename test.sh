@@ -27,4 +27,5 @@ ctest --test-dir build -j"$jobs" --output-on-failure --timeout 300 || status=1
 # Mesa and the X libraries keep allocations for the life of the process: leaks are not ours.
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize -j"$jobs" --output-on-failure --timeout 600 || status=1
+tools/fuzz/replay.sh || status=1
 exit $status
