@@ -3,6 +3,7 @@
 #include FT_GLYPH_H
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -21,9 +22,12 @@ int textureSide(int pixels) {
     return side;
 }
 
-// Glyphs whose texture would pass this side are left empty: no font size the game asks for
-// comes near it, and a damaged font must not make the builder take gigabytes.
-constexpr int largestGlyphSide = 4096;
+// A bitmap wider or higher than four ems (at least 64 pixels, at most 4096) is no glyph of
+// this size: a damaged font must not make the builder spend minutes and gigabytes on it.
+int largestGlyphSide(const FT_Face face) {
+    int fourEms = 4 * static_cast<int>(face->size->metrics.y_ppem);
+    return std::min(4096, std::max(64, fourEms));
+}
 
 void uploadGlyphTexture(GLuint name, const GlyphImage& glyph) {
     glBindTexture(GL_TEXTURE_2D, name);
@@ -75,8 +79,9 @@ unsigned char greyAt(const FT_Bitmap& bitmap, int i, int j) {
     return row[i];
 }
 
-// Whether the builder can read the bitmap: 8-bit grey or 1-bit, with its rows in its buffer.
-bool readableBitmap(const FT_Bitmap& bitmap) {
+// Whether the builder can read the bitmap: 8-bit grey or 1-bit, with its rows in its buffer,
+// and no side over the largest.
+bool readableBitmap(const FT_Bitmap& bitmap, int largestSide) {
     if (bitmap.width == 0 || bitmap.rows == 0) return true;
     unsigned rowBytes;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256)
@@ -87,16 +92,15 @@ bool readableBitmap(const FT_Bitmap& bitmap) {
         return false;
     unsigned pitch = bitmap.pitch >= 0 ? static_cast<unsigned>(bitmap.pitch)
                                        : 0u - static_cast<unsigned>(bitmap.pitch);
-    return bitmap.buffer && pitch >= rowBytes &&
-           textureSide(static_cast<int>(bitmap.width)) <= largestGlyphSide &&
-           bitmap.rows <= static_cast<unsigned>(largestGlyphSide);
+    unsigned largest = static_cast<unsigned>(largestSide);
+    return bitmap.buffer && pitch >= rowBytes && bitmap.width <= largest && bitmap.rows <= largest;
 }
 
 // Both bytes of a luminance-alpha texel hold the grey value, so the glyph modulates the
 // current colour and its edges fade out.
-void fillTexels(GlyphImage& glyph, const FT_BitmapGlyph bitmapGlyph) {
+void fillTexels(GlyphImage& glyph, const FT_BitmapGlyph bitmapGlyph, int largestSide) {
     const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
-    if (!readableBitmap(bitmap)) return;
+    if (!readableBitmap(bitmap, largestSide)) return;
     glyph.width = static_cast<int>(bitmap.width);
     glyph.rows = static_cast<int>(bitmap.rows);
     glyph.left = bitmapGlyph->left;
@@ -133,7 +137,7 @@ GlyphImage rasteriseGlyph(FT_Face face, unsigned char code) {
     // On failure the copy is left as it was (an outline, say) and the glyph stays empty.
     if (FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0 &&
         copy->format == FT_GLYPH_FORMAT_BITMAP)
-        fillTexels(glyph, reinterpret_cast<FT_BitmapGlyph>(copy));
+        fillTexels(glyph, reinterpret_cast<FT_BitmapGlyph>(copy), largestGlyphSide(face));
     FT_Done_Glyph(copy);
     return glyph;
 }

@@ -202,7 +202,7 @@ TEST_F(FontTest, ABitmapFontWithoutTheSizeIsNoUsableFont) {
 }
 
 // At 4000 points W is over 4096 pixels wide, more than a glyph texture is given: it comes back
-// empty, with the advance its outline gives.
+// empty, with the advance its outline gives. (A damaged font's glyphs over four ems fare alike.)
 TEST(GlyphRaster, AGlyphTooLargeForATextureIsEmpty) {
     Font font;
     openFontFace(font, sansPath, 4000);
