@@ -1,5 +1,6 @@
 #include "files.h"
 #include "game.h"
+#include "scene.h"
 #include "sound.h"
 
 #include <stdexcept>
@@ -23,10 +24,11 @@ Font labelFont;
 namespace {
 const int labelFontStep = ++startupStep;
 const int soundStep = (initSound(), ++startupStep);
+const int glyphAtlasStep = (resetGlyphAtlases(), ++startupStep);
 } // namespace
 
-const StartupOrder startupOrder = {inputAndClockStep, countFontStep, hudFontStep, labelFontStep,
-                                   soundStep};
+const StartupOrder startupOrder = {inputAndClockStep, countFontStep, hudFontStep,
+                                   labelFontStep,     soundStep,     glyphAtlasStep};
 
 Texture textureSlots[textureSlotCount];
 

@@ -42,3 +42,15 @@ SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, in
 void drawSprite(const Texture& texture, float x, float y, float scale);
 // Draws the texture as a quad with its bottom-left corner at (x, y), scaled per axis.
 void drawSpriteStretched(const Texture& texture, float x, float y, float scaleX, float scaleY);
+
+// --- Glyph atlases (the record is the scene module's) ---
+
+struct GlyphAtlas;
+struct TextBuffer;
+
+// Reads block and glyph lines from the cursor on into the atlas's glyphs and maxima; never reads
+// outside the text, whatever it holds.
+void parseGlyphAtlasText(GlyphAtlas& atlas, TextBuffer& text);
+// Loads base + ".txt" and base + ".bmp" into the atlas, replacing its texture; a missing file is
+// fatal ("<file> non trouv\xE9"). Always true.
+bool loadGlyphAtlas(GlyphAtlas& atlas, const std::string& baseName);

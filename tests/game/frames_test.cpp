@@ -2,6 +2,7 @@
 // what needs exact frame counts.
 #include "game.h"
 #include "platform.h"
+#include "scene.h"
 #include "sound.h"
 #include "support.h"
 
@@ -72,6 +73,9 @@ TEST(StartUp, StaticInitialisersRunInTheirOrderBeforeMain) {
     EXPECT_EQ(startupOrder.hudFont, 3);
     EXPECT_EQ(startupOrder.labelFont, 4);
     EXPECT_EQ(startupOrder.sound, 5);
+    EXPECT_EQ(startupOrder.glyphAtlases, 6);
+    EXPECT_EQ(glyphAtlases[0].styles[0].spareInt, -1);
+    EXPECT_EQ(glyphAtlases[glyphAtlasCount - 1].styles[glyphAtlasStyleCount - 1].spareInt, -1);
     EXPECT_GT(frameClock.counterFrequency, 0);
     EXPECT_EQ(mouse.rawX, 0); // set to -1, then taken from the first mouse update
     EXPECT_FLOAT_EQ(countFont.lineSpacing, 1.3f);

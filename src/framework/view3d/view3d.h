@@ -1,5 +1,13 @@
-// 3D view: eased values read from a frame clock.
+// 3D view: eased values, a camera with its controls, its saved form and readouts, picking and
+// unprojection, 2D view set-up and pixel utilities.
 #pragma once
+#include <cstdint>
+#include <string>
+
+#include "files.h"
+#include "vecmath.h"
+
+// --- Eased values ---
 
 // A float that glides from `from` to `to` over `duration` milliseconds of the clock.
 struct AnimatedFloat {
@@ -21,3 +29,161 @@ float animatedValue(const AnimatedFloat& a);
 void animateTo(AnimatedFloat& a, float target);
 // Jumps to value and rests there.
 void setAnimated(AnimatedFloat& a, float value);
+
+// --- Camera ---
+
+// A view (or object) transform: three angles and a translation, each eased, and a scale.
+// Angles are radians; the eye sits at (-x, -y, -z).
+struct Camera {
+    AnimatedFloat roll;  // about the z axis
+    AnimatedFloat yaw;   // about the y axis
+    AnimatedFloat pitch; // about the horizontal axis (cos yaw, 0, sin yaw)
+    AnimatedFloat x, y, z;
+    bool projectionMode = false; // false: replaces the current matrix; true: multiplies onto the
+                                 // projection matrix
+    uint8_t spareFlag = 0;       // only saved and loaded
+    float scale = 0;
+    float scaleX = 0, scaleY = 0, scaleZ = 0;
+    float nearPlane = 0, farPlane = 0; // as last given to setPerspective
+    int32_t viewTag = 0;               // as last given to setPerspective; never read
+};
+
+// Virtual-key codes of the 14 control slots, shared by every camera. Slots 8 and 9 are bound but
+// no update reads them; code 0 matches no key. Rebind a slot by writing the table.
+extern int cameraKeys[14];
+// Step per second of each control slot, filled by setCameraSpeeds.
+extern float cameraSpeeds[12];
+// Factors on the mouse-look angles.
+extern float lookSensitivityX, lookSensitivityY;
+
+// Rests every value at 0 on the frame clock, unit scales, default keys, speeds and sensitivities.
+void initCamera(Camera& cam, bool projectionMode, float moveSpeed);
+// Fills cameraSpeeds from a move and a turn speed (the camera is not used).
+void setCameraSpeeds(Camera& cam, float move, float turn);
+// Loads a 45-degree perspective on the projection matrix and keeps the arguments.
+void setPerspective(Camera& cam, int viewTag, float aspect, float nearPlane, float farPlane);
+// Issues the camera's matrix calls (model-view or projection, by its mode).
+void applyCamera(const Camera& cam);
+// Per-frame keyboard control: walk moves driven by the angles.
+void updateWalkCamera(Camera& cam);
+// Per-frame keyboard control along three axes (axis k = axes[3k .. 3k+2]).
+void updateAxisCamera(Camera& cam, const float axes[9]);
+// Moves along axis 2 by the whole notches of the mouse wheel and consumes the wheel amount.
+void wheelCamera(Camera& cam, const float axes[9]);
+// Turns yaw by dx and pitch by dy (look units).
+void lookCamera(Camera& cam, float dx, float dy);
+// Looks with the mouse while the middle button is held.
+void mouseLookCamera(Camera& cam);
+// Sideways move from the targets.
+void strafeCamera(Camera& cam, float distance, float duration);
+// Upward move, tilted by the pitch, from the targets.
+void riseCamera(Camera& cam, float distance, float duration);
+// Forward move along the line of sight, from the targets.
+void advanceCamera(Camera& cam, float distance, float duration);
+// Forward move kept level (pitch ignored), from the targets.
+void advanceCameraLevel(Camera& cam, float distance, float duration);
+// Move along axis 0, 1 or 2 from the current position; sets all six durations. Other axes do
+// nothing.
+void moveCameraAlong(Camera& cam, float distance, float duration, const float axes[9], int axis);
+
+// --- Saved form and readouts ---
+
+// Writes the 42-byte little-endian form; 0 when the stream is (or gets) closed, else 1.
+int saveCamera(const Camera& cam, OutputFile& file);
+// Reads the 42-byte form into the targets and fields; 0 when the stream is closed, else the
+// item count of the last read.
+int loadCamera(Camera& cam, InputFile& file);
+// Position (jumps) and the four scales from the first seven numbers of the text; fields without
+// a number stay as they are.
+void setCameraFromText(Camera& cam, const std::string& text);
+// "pitch yaw roll", two decimals each.
+std::string cameraAnglesText(const Camera& cam);
+// "x y z", two decimals each.
+std::string cameraPositionText(const Camera& cam);
+// cameraPositionText, a blank, cameraAnglesText.
+std::string cameraStateText(const Camera& cam);
+// "tetX=pitch tetY=yaw tetZ=roll".
+std::string cameraAnglesLabel(const Camera& cam);
+// "x=x y=y z=z".
+std::string cameraPositionLabel(const Camera& cam);
+// cameraPositionLabel, "   (S x y z)=", scale, a blank, the three scale factors each with a blank.
+std::string cameraScaleLabel(const Camera& cam);
+// cameraAnglesLabel, a blank, cameraPositionLabel.
+std::string cameraLabel(const Camera& cam);
+
+// --- Picking and unprojection (all read the current viewport and matrices) ---
+
+// A line through origin along direction (near-plane point to far-plane point, not normalised).
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;
+};
+
+// Two vectors spanning a plane.
+struct PlaneAxes {
+    Vec3 axis0;
+    Vec3 axis1;
+};
+
+// The segment under the mouse between the clipping planes, and the mouse position it came from.
+struct MouseSegment {
+    Vec3 nearPoint;
+    Vec3 farPoint;
+    float mouseX = 0, mouseY = 0;
+};
+
+// World point of a window position (depth 0 near, 1 far); the unprojection's success.
+bool unprojectPoint(float windowX, float windowY, float depth, Vec3& out);
+// World point of the viewport centre at depth 0.1.
+void unprojectCentre(Vec3& out);
+// Ray under the mouse (y counted from the top); the far unprojection's success.
+bool mouseRay(Ray& ray, int mouseX, int mouseY);
+// Segment under the mouse (y counted from the top); the far unprojection's success.
+bool mouseSegment(MouseSegment& segment, int mouseX, int mouseY);
+// Draws the segment as one line, texturing left off.
+void drawMouseSegment(const MouseSegment& segment);
+// Whether the ray's whole line crosses the triangle, either winding, edges included.
+bool rayHitsTriangle(const Ray& ray, const Vec3& a, const Vec3& b, const Vec3& c);
+// Whether the ray's line crosses triangle (a, b, c) or (a, c, d).
+bool rayHitsQuad(const Ray& ray, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
+// Position in indices of the first index of the nearest strip triangle under the mouse, or -1;
+// leaves the mouse ray in ray.
+int pickStripTriangle(Ray& ray, int mouseX, int mouseY, const Vec3* vertices, const int* indices,
+                      int columns, int rows);
+// The four viewport corners unprojected at depth 0, then the same four at depth 1.
+void viewVolumeCorners(Vec3 corners[8]);
+// The four viewport corners at depth 1, then the camera's eye.
+void farCornersAndEye(const Camera& cam, Vec3 out[5]);
+// p projected onto the plane through q spanned by the axes.
+void projectOntoPlane(const Vec3& p, const Vec3& q, const PlaneAxes& axes, Vec3& out);
+// The far-plane point of a window position, projected onto the plane through origin.
+void dragOnPlane(float windowX, float windowY, const PlaneAxes& axes, const Vec3& origin,
+                 Vec3& out);
+// Unit right, up and toward-the-viewer vectors of the view, in world coordinates.
+void screenAxes(float out[9]);
+
+// --- View set-up and pixel utilities ---
+
+// Pixel area of a stream texture: 256 x 256 RGB with a reserve of one more byte per pixel.
+constexpr int streamTextureSize = 256;
+constexpr int streamTextureBytes = streamTextureSize * streamTextureSize * 4;
+
+// A 256 x 256 RGB texture re-uploaded from its pixel area whenever version changes.
+struct StreamTexture {
+    uint8_t pixels[streamTextureBytes] = {};
+    int version = -1; // -1: no image yet
+    int uploadedVersion = 0;
+    bool created = false;
+    unsigned int texture = 0; // GL texture name
+};
+
+// Viewport (0, 0, width, height) and a pixel projection, y up or (yDown) down; model-view next.
+void set2DView(int width, int height, bool yDown);
+// Creates or refreshes the texture from the pixel area as needed and binds it (not at version -1).
+void updateStreamTexture(StreamTexture& t);
+// Float colour of a packed one (first component in bits 0-7); bits above 23 are ignored.
+void colourFromInt(int packed, Vec3& out);
+// Packed colour of a float one, each component clamped to 0..1.
+void colourToInt(const Vec3& colour, int& out);
+// Swaps bytes 0 and 2 of each of count pixels, stride bytes apart.
+void swapRedBlue(uint8_t* pixels, int count, int stride);

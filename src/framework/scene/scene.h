@@ -1,0 +1,223 @@
+// Scene drawing and overlays: OpenGL state snapshots and debug marks, glyph-atlas text, textured
+// primitives, rounded panels and boxes, a tunnel effect. Everything needs a current GL context
+// except the few pure helpers marked so. A texture argument of -1 keeps the bound texture.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "vecmath.h"
+
+struct Camera;
+
+// --- OpenGL state snapshots ---
+
+// What drawing code changes most, saved and put back by the caller.
+struct GlState {
+    unsigned char texturing; // GL_TEXTURE_2D enabled
+    unsigned char blending;  // GL_BLEND enabled
+    int shadeModel;
+    int envMode; // texture environment mode
+    float colour[4];
+};
+
+// The state overlays save and put back; overlayState is the one snapshot they share, so a
+// second beginOverlay before endOverlay overwrites it.
+struct OverlayState {
+    unsigned char depthTest, texturing, blending;
+    int envMode;
+    float envColour[4];
+    int shadeModel;
+    float colour[4];
+    int viewport[4];
+};
+extern OverlayState overlayState;
+
+// Reads texturing, blending, shade model, environment mode and the current colour.
+void saveGlState(GlState& state);
+// Applies a saved record: the two enables, shade model, environment mode, all four colours.
+void restoreGlState(const GlState& state);
+// No blending, model-view selected, depth test and texturing on, replace, flat, no texgen or
+// lighting, linear filters on the bound texture.
+void setDefault3DState();
+// Reads enables, environment mode and colour, shade model, colour and viewport into the record.
+void saveOverlayState(OverlayState& state);
+// Applies such a record (the texture binding is not part of it).
+void restoreOverlayState(const OverlayState& state);
+// Fills the shared overlay snapshot.
+void beginOverlay();
+// Applies the shared overlay snapshot (the texture binding is not part of it).
+void endOverlay();
+
+// --- Debug drawing ---
+
+// A 3x3 basis as nine floats, row k the image of axis k.
+using Basis = float[9];
+// An axis-aligned rectangle in the order the debug rectangle takes it.
+struct Rect2D {
+    float x0, x1, y0, y1;
+};
+
+// Column-major 4x4 for glMultMatrixd from a basis, its rows as the first three columns (pure).
+void basisToMatrix(const Basis basis, double matrix[16]);
+// A line of width 1.2 from origin to origin + length * the normalised direction, modulated.
+void drawVector(float length, Vec3 origin, Vec3 direction, Vec3 colour);
+// A triangle fan from the apex (0, 0, height) round a ten-sided rim of the radius at z = 0.
+void drawCone(float height, float radius);
+// Red, green and blue arrows of length size along x, y and z, each with a cone head.
+void drawAxesGizmo(float size);
+// The axes gizmo turned by the basis at the camera's translation, as an overlay.
+void drawGizmoAt(const Camera& camera, const Basis basis);
+// The axes gizmo under the camera's transform, as an overlay.
+void drawCameraGizmo(const Camera& camera);
+// A line of the width (point size too); texturing and depth test are on afterwards.
+void debugLine(Vec3 from, Vec3 to, Vec3 colour, float width);
+// A point of the size; texturing and depth test are on afterwards.
+void debugPoint(Vec3 point, float size, Vec3 colour);
+// A point at window-like integer coordinates; texturing and depth test are on afterwards.
+void debugPoint2D(int x, int y, float size, Vec3 colour);
+// A line loop round the rectangle, point size set; texturing and depth test on afterwards.
+void debugRect2D(const Rect2D& rect, float size, Vec3 colour);
+// debugRect2D of the rectangle with the corners (x0, y0) and (x1, y1).
+void debugRect2DCorners(float x0, float y0, float x1, float y1, float size, Vec3 colour);
+// Lines of width 1 from origin along the basis rows, in red, green and blue.
+void debugBasis(Vec3 origin, const Basis basis);
+
+// --- Glyph-atlas text ---
+
+// One character's place in the atlas image, in texels (rows from the top); left 0 = absent.
+struct Glyph {
+    int top, bottom, baseline, left, right;
+    float advance; // pixels, used when both sizes are -1
+};
+
+// A two-colour gradient (0xRRGGBB, top and bottom); both 0 = plain text.
+struct TextStyle {
+    unsigned char spareByte; // 0 after start-up, never read by drawing
+    int topColour;
+    int bottomColour;
+    int spareInt; // -1 after start-up, never read by drawing
+};
+
+constexpr int glyphAtlasStyleCount = 10;
+constexpr int glyphAtlasCount = 100;
+
+// A bitmap font: one texture and the table of where each byte's glyph lies in it.
+struct GlyphAtlas {
+    TextStyle styles[glyphAtlasStyleCount];
+    Glyph glyphs[256];
+    int textureWidth, textureHeight; // drawing does nothing while either is 0
+    int maxGlyphWidth;               // largest right - left
+    int lineHeight;                  // largest bottom - top
+    int maxDescent;                  // largest bottom - baseline
+    int maxAscent;                   // largest baseline - top
+    unsigned texture;                // 0 = none
+};
+
+extern GlyphAtlas glyphAtlases[glyphAtlasCount];
+extern float textAlpha; // alpha of 3D atlas text, 1 but inside drawAtlasTextDoubled
+
+// Sets every atlas's styles to (0, 0, 0, -1), zeroes its glyphs and forgets its texture.
+void resetGlyphAtlases();
+// The style slot a style value selects: trunc((style + 0.001) * 10) mod 10; negative gives 0
+// (pure).
+int atlasStyleIndex(float style);
+// Text in the scene with its baseline on y, glyphs scaled to the sizes (-1 keeps texel size);
+// returns the width advanced.
+float drawAtlasText(const GlyphAtlas& atlas, float x, float y, float z, float charWidth,
+                    float charHeight, const std::string& text, float style);
+// The width drawAtlasText advances for a charHeight other than -1 (pure).
+float measureAtlasText(const GlyphAtlas& atlas, float charWidth, const std::string& text);
+// drawAtlasText centred on x; returns the width advanced.
+float drawAtlasTextCentred(const GlyphAtlas& atlas, float x, float y, float z, float charWidth,
+                           float charHeight, const std::string& text, float style);
+// The text opaque, then a copy of alpha copyAlpha shifted by tenths of the sizes over it.
+void drawAtlasTextDoubled(const GlyphAtlas& atlas, float x, float y, float z, float charWidth,
+                          float charHeight, const std::string& text, float style, float copyAlpha,
+                          float offsetX, float offsetY);
+// Text in window pixels at the atlas's own size, baseline on row y; returns the width in pixels.
+float drawAtlasTextPixels(const GlyphAtlas& atlas, float x, float y, const std::string& text);
+
+// --- Scene primitives ---
+
+// Six face textures and each face's texture rotation in quarter turns.
+struct SkyBox {
+    int textures[6];
+    signed char quarterTurns[6];
+};
+
+constexpr int stemSpriteMaxFrames = 50;
+
+// A base quad, a stem repeating its texture upward and an animated head.
+struct StemSprite {
+    int baseTexture;
+    int stemTexture;
+    int frameTextures[stemSpriteMaxFrames];
+    int frameCount;
+};
+
+constexpr int levelBarsMax = 256;
+
+// A row of blocks that sink when their level is set and rise back as it decays.
+struct LevelBars {
+    int16_t levels[levelBarsMax];
+    int count;
+    Vec3 position;
+    float barWidth, barHeight, barDepth;
+    float angleX, angleY, angleZ; // degrees
+    int barTexture, markTexture;
+};
+
+// A cube of half-size s seen from inside, turned by angle radians about y; depth writes off.
+void drawSkyBox(const SkyBox& sky, float s, float angle);
+// A sphere of quads round the origin, texture row 1 at the top (+y).
+void drawSphere(float radius, int stacks, int slices);
+// drawSphere at (x, y, z) with its texture (always bound) shifted by (u, v).
+void drawSphereAt(float x, float y, float z, float radius, int stacks, int slices, int texture,
+                  float u, float v);
+// A textured quad centred on (x, y) at depth z, turned by angle degrees about z.
+void drawQuadRotated(float x, float y, float width, float height, float z, float angle,
+                     int texture);
+// A textured box from the corner (x, y, z) spanning width, height, depth.
+void drawBox(float x, float y, float z, float width, float height, float depth, int texture);
+// drawBox centred on (x, y, z).
+void drawBoxCentred(float x, float y, float z, float width, float height, float depth, int texture);
+// The head frame for a mode and counter: 1 loops, 2 goes there and back, others take the counter;
+// -1 when there is no head to draw (pure).
+int stemSpriteFrame(const StemSprite& sprite, int mode, int counter);
+// Base, stem of length repeats and (mode not 0) head, alpha-tested with no depth test.
+void drawStemSprite(const StemSprite& sprite, float x, float y, float z, float size, float length,
+                    int mode, int counter);
+// Loads prefix + n + ".bmp" for n = 1 to count (at most 50) as frames and sets frameCount.
+void loadStemSpriteFrames(StemSprite& sprite, const std::string& prefix, int count);
+// Stores sizes, textures and count (at most 256) and sets every level to 0.
+void initLevelBars(LevelBars& bars, float barWidth, float barHeight, float barDepth, int barTexture,
+                   int markTexture, int count);
+// Draws bars 1 to count - 1 and lets every level that is not 0 fall by 10.
+void drawLevelBars(LevelBars& bars);
+
+// --- Rounded panels and boxes ---
+
+// A quad strip rectangle centred on (cx, cy) at depth z, corners rounded by the fraction f of
+// the smaller half size in n segments per corner; its bounding box spans the texture.
+void drawRoundedPanel(float cx, float cy, float z, float width, float height, float f, int n,
+                      int texture);
+// The same panel from the shared vertex arrays (n at most 30), right corners from the outside in.
+void drawRoundedPanelArrays(float cx, float cy, float z, float width, float height, float f, int n,
+                            int texture);
+// A rounded panel extruded to depth D, its near face at z, turned by three angles in degrees.
+void drawRoundedBox(float x, float y, float z, float width, float height, float depth, float f,
+                    int n, float angleA, float angleB, float angleC, int frontTexture,
+                    int backTexture);
+
+// --- Tunnel effect ---
+
+// The segments of the tube a run shows: 31 with start 0, fewer (down to 0) as the run goes on,
+// -1 when the run is over (pure).
+int tunnelSegmentCount(float now, float start, float duration);
+// A winding textured tube over the whole view (its projection replaces the caller's); true when
+// a timed run is over and nothing was drawn.
+bool drawTunnel(int texture, bool useClock, float phase, bool clear, float now, float start,
+                float duration, bool tint);
+// drawTunnel shortened to a fraction of the tube (1 = whole).
+bool drawTunnelFraction(int texture, bool useClock, float phase, bool clear, float now,
+                        float fraction, bool tint);
