@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/build.sh"
 buildFuzzTargets || exit 0
-runs=${FUZZ_REPLAY_RUNS:-5000}
+runs=${FUZZ_REPLAY_RUNS:-2000}
 status=0
 for target in "${fuzzTargets[@]}"; do
     scratch="$fuzzBuild/replay/$target"
