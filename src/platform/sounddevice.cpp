@@ -353,9 +353,7 @@ int soundSystemUpdate(SoundDevice* device) {
     if (!device) return soundErrorBadArgument;
     device->counts.updates++;
     if (!device->started) return soundErrorNotStarted;
-    {
-        DeviceAccess bringsTheSilentClockUpToDate(*device);
-    }
+    { DeviceAccess bringsTheSilentClockUpToDate(*device); }
     // The audio thread plays what is decoded here, a second ahead of each stream's channel.
     refillStreams(*device);
     return soundOk;

@@ -237,6 +237,8 @@ const char* const cutPng = "PNG data cut short, without its IEND chunk";
 // The PNG with its second chunk's length set to the given value.
 std::string pngChunkClaiming(std::string png, uint32_t length) {
     size_t second = 8 + 12 + 13; // after the signature and IHDR
+    // Without the fixtures (the binary listing its tests) there is nothing to patch.
+    if (png.size() < second + 4) return png;
     for (int i = 0; i < 4; ++i)
         png[second + i] = static_cast<char>(length >> (24 - 8 * i));
     return png;
@@ -289,6 +291,7 @@ struct OversizedPicture {
 // would fail on its missing image data.
 std::string pngClaiming(uint32_t width, uint32_t height) {
     std::string header = fixtureBytes("rgb.png").substr(0, 8 + 12 + 13);
+    header.resize(8 + 12 + 13);
     for (int i = 0; i < 4; ++i) {
         header[16 + i] = static_cast<char>(width >> (24 - 8 * i));
         header[20 + i] = static_cast<char>(height >> (24 - 8 * i));

@@ -32,26 +32,67 @@ void runHelper(uint8_t choice, std::string text) {
     std::vector<float> floats;
     std::vector<std::string> pieces;
     switch (choice % 20) {
-    case 0: parseFloat(text); break;
-    case 1: hexToInt(text); break;
-    case 2: textToInt(text); break;
-    case 3: parseIntList(text, ints); break;
-    case 4: parseFloatList(text, floats); break;
-    case 5: halves(text, a, b); splitInts(a, b, ints); break;
-    case 6: halves(text, a, b); split(a, b, pieces); break;
-    case 7: trim(text); break;
-    case 8: stripComment(text); break;
+    case 0:
+        parseFloat(text);
+        break;
+    case 1:
+        hexToInt(text);
+        break;
+    case 2:
+        textToInt(text);
+        break;
+    case 3:
+        parseIntList(text, ints);
+        break;
+    case 4:
+        parseFloatList(text, floats);
+        break;
+    case 5:
+        halves(text, a, b);
+        splitInts(a, b, ints);
+        break;
+    case 6:
+        halves(text, a, b);
+        split(a, b, pieces);
+        break;
+    case 7:
+        trim(text);
+        break;
+    case 8:
+        stripComment(text);
+        break;
     case 9:
         halves(text, a, b);
         // Bounded: a replacement holding what it replaces grows the text with every occurrence.
         if (a.size() <= 64) replaceAll(text, a, b);
         break;
-    case 10: fileNamePart(text); folderPart(text, true); folderPart(text, false); break;
-    case 11: stripExtension(text); baseName(text); fileExtension(text); break;
-    case 12: toLowerText(text); makeUpperCase(text); makeLowerCase(text); break;
-    case 13: halves(text, a, b); prefixMatch(a, b); containsChar(a, b.empty() ? 0 : b[0]); break;
-    case 14: floatToText(floatOf(text)); floatToTextFixed2(floatOf(text)); break;
-    case 15: intToText(intOf(text)); break;
+    case 10:
+        fileNamePart(text);
+        folderPart(text, true);
+        folderPart(text, false);
+        break;
+    case 11:
+        stripExtension(text);
+        baseName(text);
+        fileExtension(text);
+        break;
+    case 12:
+        toLowerText(text);
+        makeUpperCase(text);
+        makeLowerCase(text);
+        break;
+    case 13:
+        halves(text, a, b);
+        prefixMatch(a, b);
+        containsChar(a, b.empty() ? 0 : b[0]);
+        break;
+    case 14:
+        floatToText(floatOf(text));
+        floatToTextFixed2(floatOf(text));
+        break;
+    case 15:
+        intToText(intOf(text));
+        break;
     case 16: {
         float x = floatOf(text), y = floatOf(text.size() > 4 ? text.substr(4) : "");
         vec3ToText(x, y, floatOf(text.size() > 8 ? text.substr(8) : ""));

@@ -11,17 +11,39 @@ constexpr int maxCalls = 256;
 
 void readOnce(TextBuffer& buffer, uint8_t choice) {
     switch (choice % 12) {
-    case 0: peekLine(buffer); break;
-    case 1: readWord(buffer); break;
-    case 2: readWordSkip(buffer); break;
-    case 3: readLine(buffer); break;
-    case 4: readValueWord(buffer); break;
-    case 5: readValueLine(buffer); break;
-    case 6: readInt(buffer); break;
-    case 7: readValueInt(buffer); break;
-    case 8: readFloat(buffer); break;
-    case 9: readFloatSkip(buffer); break;
-    case 10: readValueFloat(buffer); break;
+    case 0:
+        peekLine(buffer);
+        break;
+    case 1:
+        readWord(buffer);
+        break;
+    case 2:
+        readWordSkip(buffer);
+        break;
+    case 3:
+        readLine(buffer);
+        break;
+    case 4:
+        readValueWord(buffer);
+        break;
+    case 5:
+        readValueLine(buffer);
+        break;
+    case 6:
+        readInt(buffer);
+        break;
+    case 7:
+        readValueInt(buffer);
+        break;
+    case 8:
+        readFloat(buffer);
+        break;
+    case 9:
+        readFloatSkip(buffer);
+        break;
+    case 10:
+        readValueFloat(buffer);
+        break;
     default:
         // A parser that loops on a number reader moves the cursor itself.
         if (*buffer.cursor) ++buffer.cursor;
