@@ -68,6 +68,15 @@ void recordGlyphList(GLuint list, GLuint texture, const GlyphImage& glyph) {
     glEndList();
 }
 
+// Whether the outline's box, in whole pixels, fits the largest side. FreeType would take seconds
+// to render the vast outline of a damaged font only for the bitmap to be refused.
+bool outlineFits(const FT_Glyph outline, int largestSide) {
+    FT_BBox box;
+    FT_Glyph_Get_CBox(outline, FT_GLYPH_BBOX_PIXELS, &box);
+    return static_cast<double>(box.xMax) - static_cast<double>(box.xMin) <= largestSide &&
+           static_cast<double>(box.yMax) - static_cast<double>(box.yMin) <= largestSide;
+}
+
 // Grey value of pixel (i, j) of a bitmap whose mode and rows the caller has checked. Rows run
 // top first with a positive pitch, bottom first with a negative one.
 unsigned char greyAt(const FT_Bitmap& bitmap, int i, int j) {
@@ -135,9 +144,11 @@ GlyphImage rasteriseGlyph(FT_Face face, unsigned char code) {
     FT_Glyph copy = nullptr;
     if (FT_Get_Glyph(face->glyph, &copy)) throw std::runtime_error("FT_Get_Glyph failed");
     // On failure the copy is left as it was (an outline, say) and the glyph stays empty.
-    if (FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0 &&
+    int largestSide = largestGlyphSide(face);
+    bool renders = copy->format != FT_GLYPH_FORMAT_OUTLINE || outlineFits(copy, largestSide);
+    if (renders && FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0 &&
         copy->format == FT_GLYPH_FORMAT_BITMAP)
-        fillTexels(glyph, reinterpret_cast<FT_BitmapGlyph>(copy), largestGlyphSide(face));
+        fillTexels(glyph, reinterpret_cast<FT_BitmapGlyph>(copy), largestSide);
     FT_Done_Glyph(copy);
     return glyph;
 }
