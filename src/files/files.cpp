@@ -3,10 +3,22 @@
 #include <cstdint>
 #include <cstdlib>
 
-void fatalError(const std::string& message) {
+namespace {
+// A fuzz build (TAUPIER_FATAL_THROWS) survives refused inputs on every thread; a program's
+// worker thread hands its failures to the thread that reports them in order.
 #ifdef TAUPIER_FATAL_THROWS
-    throw FatalErrorThrown{message};
+thread_local bool fatalErrorsThrown = true;
 #else
+thread_local bool fatalErrorsThrown = false;
+#endif
+} // namespace
+
+void throwFatalErrors(bool on) {
+    fatalErrorsThrown = on;
+}
+
+void fatalError(const std::string& message) {
+    if (fatalErrorsThrown) throw FatalErrorThrown{message};
     if (FILE* log = std::fopen("ERROR.txt", "w")) {
         std::fwrite(message.data(), 1, message.size(), log);
         std::fclose(log);
@@ -14,7 +26,6 @@ void fatalError(const std::string& message) {
     // The log holds the message alone; the terminal gets it with a line end.
     std::fprintf(stderr, "%s\n", message.c_str());
     std::exit(1);
-#endif
 }
 
 bool fileExists(const std::string& path) {

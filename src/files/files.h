@@ -15,15 +15,15 @@ struct InputFile {
     char* data = nullptr;
 };
 
-// Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1.
-// Fuzz builds (TAUPIER_FATAL_THROWS) throw FatalErrorThrown instead and write nothing.
+// Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1;
+// throws FatalErrorThrown instead where throwFatalErrors asked for it (always in fuzz builds).
 [[noreturn]] void fatalError(const std::string& message);
-#ifdef TAUPIER_FATAL_THROWS
-// What fatalError throws in fuzz builds, so that a fuzz target survives a refused input.
+// What fatalError throws in place of ending the process; nothing is written.
 struct FatalErrorThrown {
     std::string message;
 };
-#endif
+// From now on, on the calling thread only, fatalError throws (true) or logs and exits (false).
+void throwFatalErrors(bool on);
 // True when the path can be opened for reading.
 bool fileExists(const std::string& path);
 // Size of the file in bytes; 0 when it cannot be opened.

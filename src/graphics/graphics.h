@@ -37,6 +37,20 @@ struct SDL_Surface;
 // of another type, a damaged or cut picture, and one wider or higher than maxSide are fatal,
 // with a message naming the path.
 SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide);
+// A picture file read and decoded for loadTexture, apart from its upload (which needs GL).
+struct DecodedPicture {
+    std::string path;
+    int width = 0, height = 0;
+    bool withAlpha = false;
+    SDL_Surface* surface = nullptr;  // decoded by the image library, in the upload layout
+    unsigned char* pixels = nullptr; // a BMP's packed rows (malloc'd), RGBA when withAlpha
+};
+// Reads and decodes the file as loadTexture would, without GL; its failures are loadTexture's.
+DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide);
+// Uploads the picture into the record as loadTexture does, then frees its pixels.
+void uploadDecodedTexture(Texture& texture, DecodedPicture& picture);
+// Frees a decoded picture's pixels without uploading them.
+void freeDecodedPicture(DecodedPicture& picture);
 
 // Draws the texture as a quad centred on (x, y), scaled by one factor.
 void drawSprite(const Texture& texture, float x, float y, float scale);

@@ -63,23 +63,22 @@ unsigned char alphaOf(const unsigned char* rgb, AlphaRule rule) {
     return brightest > rgb[2] ? brightest : rgb[2];
 }
 
-// The three BMP uploads differ only in the alpha they give each pixel. A picture larger than
-// OpenGL takes is refused from its header, before its pixels are read; the size read comes
-// back with the name.
-unsigned int uploadBmp(const std::string& path, AlphaRule rule, int& width, int& height) {
+// Tightly packed BMP pixels with the alpha the rule gives them: RGB for the opaque rule, RGBA
+// otherwise. A picture larger than the limit is refused from its header, before its pixels are
+// read.
+unsigned char* decodeBmp(const std::string& path, AlphaRule rule, int maxSide, int& width,
+                         int& height) {
     readBmpSize(path, width, height);
-    refuseOversized(path, width, height, maxTextureSide());
+    refuseOversized(path, width, height, maxSide);
     unsigned char* rgb = nullptr;
     readBmp(path, rgb, width, height, 3);
-    unsigned int name = newNearestTexture();
-    if (rule == AlphaRule::opaque) {
-        uploadPacked(rgb, width, height, false);
-        std::free(rgb);
-        return name;
-    }
+    if (rule == AlphaRule::opaque) return rgb;
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     unsigned char* rgba = static_cast<unsigned char*>(std::malloc(count * 4));
-    if (!rgba) fatalError(path + ": out of memory for the texture");
+    if (!rgba) {
+        std::free(rgb);
+        fatalError(path + ": out of memory for the texture");
+    }
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* in = rgb + 3 * i;
         unsigned char* out = rgba + 4 * i;
@@ -88,9 +87,17 @@ unsigned int uploadBmp(const std::string& path, AlphaRule rule, int& width, int&
         out[2] = in[2];
         out[3] = alphaOf(in, rule);
     }
-    uploadPacked(rgba, width, height, true);
     std::free(rgb);
-    std::free(rgba);
+    return rgba;
+}
+
+// The three BMP uploads differ only in the alpha they give each pixel; the size read comes back
+// with the name.
+unsigned int uploadBmp(const std::string& path, AlphaRule rule, int& width, int& height) {
+    unsigned char* pixels = decodeBmp(path, rule, maxTextureSide(), width, height);
+    unsigned int name = newNearestTexture();
+    uploadPacked(pixels, width, height, rule != AlphaRule::opaque);
+    std::free(pixels);
     return name;
 }
 
@@ -307,16 +314,6 @@ std::string readWholeFile(const std::string& path) {
     return bytes;
 }
 
-void loadDecodedImage(Texture& texture, const std::string& path) {
-    bool withAlpha = pictureAlpha(path);
-    SDL_Surface* surface = decodePicture(readWholeFile(path), path, maxTextureSide());
-    texture.width = surface->w;
-    texture.height = surface->h;
-    texture.id = static_cast<int32_t>(newNearestTexture());
-    uploadSurface(surface, withAlpha);
-    SDL_FreeSurface(surface);
-    texture.alphaTest = withAlpha;
-}
 } // namespace
 
 SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide) {
@@ -352,15 +349,47 @@ void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName
     textureName = uploadBmp(path, AlphaRule::brightness, width, height);
 }
 
-void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent) {
+DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide) {
     if (!fileExists(path)) fatalError(path);
+    DecodedPicture picture;
+    picture.path = path;
     std::string extension = fileExtension(path);
     makeLowerCase(extension);
-    if (extension != "bmp") {
-        loadDecodedImage(texture, path);
-        return;
+    if (extension == "bmp") {
+        AlphaRule rule = blackIsTransparent ? AlphaRule::blackKey : AlphaRule::opaque;
+        picture.pixels = decodeBmp(path, rule, maxSide, picture.width, picture.height);
+        picture.withAlpha = blackIsTransparent;
+        return picture;
     }
-    AlphaRule rule = blackIsTransparent ? AlphaRule::blackKey : AlphaRule::opaque;
-    texture.id = static_cast<int32_t>(uploadBmp(path, rule, texture.width, texture.height));
-    texture.alphaTest = blackIsTransparent;
+    picture.withAlpha = pictureAlpha(path);
+    picture.surface = decodePicture(readWholeFile(path), path, maxSide);
+    picture.width = picture.surface->w;
+    picture.height = picture.surface->h;
+    return picture;
+}
+
+void uploadDecodedTexture(Texture& texture, DecodedPicture& picture) {
+    // Decoded before the limit was known, a picture still meets it here, or nothing is uploaded.
+    refuseOversized(picture.path, picture.width, picture.height, maxTextureSide());
+    texture.width = picture.width;
+    texture.height = picture.height;
+    texture.id = static_cast<int32_t>(newNearestTexture());
+    if (picture.surface)
+        uploadSurface(picture.surface, picture.withAlpha);
+    else
+        uploadPacked(picture.pixels, picture.width, picture.height, picture.withAlpha);
+    texture.alphaTest = picture.withAlpha;
+    freeDecodedPicture(picture);
+}
+
+void freeDecodedPicture(DecodedPicture& picture) {
+    if (picture.surface) SDL_FreeSurface(picture.surface);
+    std::free(picture.pixels);
+    picture.surface = nullptr;
+    picture.pixels = nullptr;
+}
+
+void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent) {
+    DecodedPicture picture = decodeTextureFile(path, blackIsTransparent, maxTextureSide());
+    uploadDecodedTexture(texture, picture);
 }

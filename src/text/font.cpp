@@ -125,6 +125,20 @@ void fillTexels(GlyphImage& glyph, const FT_BitmapGlyph bitmapGlyph, int largest
             glyph.texels[texel + 1] = grey;
         }
 }
+
+// The font's display lists and texture names, made once for every code.
+void allocateGlyphs(Font& font) {
+    font.listsReady = true;
+    font.listBase = glGenLists(listCount);
+    font.glyphTextures = new unsigned int[glyphTextureCount];
+    glGenTextures(glyphTextureCount, font.glyphTextures);
+}
+
+void uploadGlyph(unsigned int listBase, unsigned int* glyphTextures, unsigned char code,
+                 const GlyphImage& glyph) {
+    uploadGlyphTexture(glyphTextures[code], glyph);
+    recordGlyphList(listBase + code, glyphTextures[code], glyph);
+}
 } // namespace
 
 Font::Font()
@@ -157,19 +171,25 @@ float buildGlyph(FT_Face face, unsigned char code, unsigned int listBase,
                  unsigned int* glyphTextures) {
     if (code <= 10) return 0.0f;
     GlyphImage glyph = rasteriseGlyph(face, code);
-    uploadGlyphTexture(glyphTextures[code], glyph);
-    recordGlyphList(listBase + code, glyphTextures[code], glyph);
+    uploadGlyph(listBase, glyphTextures, code, glyph);
     return static_cast<float>(glyph.advance);
 }
 
 void buildGlyphs(Font& font) {
-    font.listsReady = true;
-    font.listBase = glGenLists(listCount);
-    font.glyphTextures = new unsigned int[glyphTextureCount];
-    glGenTextures(glyphTextureCount, font.glyphTextures);
+    allocateGlyphs(font);
     for (int code = firstBuiltCode; code <= lastBuiltCode; ++code)
         font.advances[code] = buildGlyph(font.face, static_cast<unsigned char>(code), font.listBase,
                                          font.glyphTextures);
+}
+
+void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs) {
+    allocateGlyphs(font);
+    // Code 10 has no glyph of its own: its list stays empty, as buildGlyph leaves it.
+    for (int code = firstBuiltCode + 1; code <= lastBuiltCode; ++code) {
+        const GlyphImage& glyph = glyphs[static_cast<size_t>(code)];
+        uploadGlyph(font.listBase, font.glyphTextures, static_cast<unsigned char>(code), glyph);
+        font.advances[code] = static_cast<float>(glyph.advance);
+    }
 }
 
 void openFontFace(Font& font, const std::string& path, int size) {
@@ -187,6 +207,13 @@ void openFontFace(Font& font, const std::string& path, int size) {
     }
 }
 
+namespace {
+// Two fonts share the messages: the path says which one failed.
+[[noreturn]] void rethrowNamingThePath(const std::string& path, const std::runtime_error& failure) {
+    throw std::runtime_error(path + ": " + failure.what());
+}
+} // namespace
+
 void buildFont(Font& font, const std::string& path, int size) {
     try {
         openFontFace(font, path, size);
@@ -194,7 +221,21 @@ void buildFont(Font& font, const std::string& path, int size) {
         font.size = size;
         buildGlyphs(font);
     } catch (const std::runtime_error& failure) {
-        // Two fonts share the messages: the path says which one failed.
-        throw std::runtime_error(path + ": " + failure.what());
+        rethrowNamingThePath(path, failure);
     }
+}
+
+std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int size) {
+    std::vector<GlyphImage> glyphs(static_cast<size_t>(lastBuiltCode) + 1);
+    try {
+        openFontFace(font, path, size);
+        font.built = true;
+        font.size = size;
+        for (int code = firstBuiltCode + 1; code <= lastBuiltCode; ++code)
+            glyphs[static_cast<size_t>(code)] =
+                rasteriseGlyph(font.face, static_cast<unsigned char>(code));
+    } catch (const std::runtime_error& failure) {
+        rethrowNamingThePath(path, failure);
+    }
+    return glyphs;
 }

@@ -52,6 +52,10 @@ void openFontFace(Font& font, const std::string& path, int size);
 GlyphImage rasteriseGlyph(FT_Face face, unsigned char code);
 // Allocates the font's lists and textures and builds every glyph, filling the advances.
 void buildGlyphs(Font& font);
+// Opens the font as buildFont does and rasterises codes 11 to 254 without GL; throws as buildFont.
+std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int size);
+// Allocates the font's lists and textures and builds them from rasteriseFont's glyphs.
+void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs);
 // Builds code's texture and display list; returns its advance in pixels (0 when none).
 float buildGlyph(FT_Face face, unsigned char code, unsigned int listBase,
                  unsigned int* glyphTextures);
