@@ -2,12 +2,16 @@
 #include "testhooks.h"
 
 #include <SDL/SDL.h>
+#include <dirent.h>
 #include <sndfile.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,7 +221,33 @@ void fillAudio(void* userdata, Uint8* stream, int length) {
     mixFrames(*static_cast<SoundDevice*>(userdata), length / 4, reinterpret_cast<short*>(stream));
 }
 
+bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// Whether the machine can have an audio output at all: a driver or server the user named, a
+// sound server's socket, an ALSA playback device or OSS. Without one SDL's probe would only take
+// time and print the ALSA library's complaints.
+bool audioOutputPossible() {
+    for (const char* named : {"SDL_AUDIODRIVER", "AUDIODEV", "PULSE_SERVER"})
+        if (std::getenv(named)) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    for (const char* socket : {"/pulse/native", "/pipewire-0"})
+        if (runtime && exists(runtime + std::string(socket))) return true;
+    if (exists("/var/run/pulse/native") || exists("/dev/dsp")) return true;
+    DIR* devices = opendir("/dev/snd");
+    if (!devices) return false;
+    bool playback = false;
+    while (dirent* entry = readdir(devices)) {
+        std::string name = entry->d_name; // pcmC<card>D<device>p is a playback device
+        if (name.compare(0, 4, "pcmC") == 0 && name.back() == 'p') playback = true;
+    }
+    closedir(devices);
+    return playback;
+}
+
 bool openAudio(SoundDevice& device) {
+    if (!audioOutputPossible()) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
     SDL_AudioSpec wanted = {};
     wanted.freq = soundOutputRate;

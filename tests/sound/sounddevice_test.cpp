@@ -1,10 +1,12 @@
 #include "sounddevice.h"
 
 #include <sndfile.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "soundfiles.h"
@@ -255,4 +257,32 @@ TEST_F(RealDevice, TheAudioThreadPlaysOnlyWhatTheUpdatesDecoded) {
     }
     EXPECT_FALSE(playingOf(channel));
     EXPECT_EQ(positionOf(channel), 5000u);
+}
+
+// Started in a child with no audio driver named and standard error read back: a machine without
+// a sound card gets the silent clock without the audio library's probe complaining.
+TEST(AutoDevice, StartsWithoutAudioLibraryComplaints) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], 2);
+        for (const char* named : {"SDL_AUDIODRIVER", "AUDIODEV", "PULSE_SERVER"})
+            unsetenv(named);
+        soundChooseOutput(soundOutputAuto);
+        SoundDevice* device = nullptr;
+        bool started =
+            soundSystemCreate(&device) == soundOk && soundSystemInit(device, 8) == soundOk;
+        _exit(started ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string complaints;
+    char chunk[512];
+    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        complaints.append(chunk, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(complaints.find("ALSA lib"), std::string::npos) << complaints;
 }
