@@ -3,7 +3,22 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+// A fuzz build (TAUPIER_FATAL_THROWS) survives refused inputs on every thread; a program's
+// worker thread hands its failures to the thread that reports them in order.
+#ifdef TAUPIER_FATAL_THROWS
+thread_local bool fatalErrorsThrown = true;
+#else
+thread_local bool fatalErrorsThrown = false;
+#endif
+} // namespace
+
+void throwFatalErrors(bool on) {
+    fatalErrorsThrown = on;
+}
+
 void fatalError(const std::string& message) {
+    if (fatalErrorsThrown) throw FatalErrorThrown{message};
     if (FILE* log = std::fopen("ERROR.txt", "w")) {
         std::fwrite(message.data(), 1, message.size(), log);
         std::fclose(log);

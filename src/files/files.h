@@ -15,8 +15,15 @@ struct InputFile {
     char* data = nullptr;
 };
 
-// Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1.
+// Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1;
+// throws FatalErrorThrown instead where throwFatalErrors asked for it (always in fuzz builds).
 [[noreturn]] void fatalError(const std::string& message);
+// What fatalError throws in place of ending the process; nothing is written.
+struct FatalErrorThrown {
+    std::string message;
+};
+// From now on, on the calling thread only, fatalError throws (true) or logs and exits (false).
+void throwFatalErrors(bool on);
 // True when the path can be opened for reading.
 bool fileExists(const std::string& path);
 // Size of the file in bytes; 0 when it cannot be opened.

@@ -60,7 +60,10 @@ extern const StartupOrder startupOrder;
 
 // Loads the image at the path into the slot of textureSlots.
 void loadTextureSlot(App& app, const std::string& path, int slot, bool blackIsTransparent);
-// Loads the fifteen images and builds the three fonts; any failure ends through fatalError.
+// Starts decoding the images and rasterising the fonts on a thread, for loadAssets to upload.
+void startAssetDecoding();
+// Loads the fifteen images and builds the three fonts; the first failure in their order ends
+// through fatalError.
 void loadAssets();
 
 // The frame's picture: background, board, panel; ends the process when Escape was just pressed.

@@ -3,7 +3,11 @@
 #include "scene.h"
 #include "sound.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 // C++ orders the static initialisers of one file as they are written, and those of different
 // files not at all; so the whole start-up chain stands here, in the order the program needs.
@@ -56,15 +60,117 @@ void loadTextureSlot(App&, const std::string& path, int slot, bool blackIsTransp
     loadTexture(textureSlots[slot], path, blackIsTransparent);
 }
 
-void loadAssets() {
-    for (const SlotImage& image : slotImages)
-        loadTextureSlot(app, image.path, image.slot, image.blackIsTransparent);
-    // A font that cannot be built must stop the program in order, with its message logged.
+namespace {
+struct FontAsset {
+    Font* font;
+    const char* path;
+    int size;
+};
+
+// After the pictures, in the order they are built.
+const FontAsset fontAssets[] = {
+    {&countFont, "Images/arial.ttf", 60},
+    {&hudFont, "Images/arial.ttf", 21},
+    {&labelFont, "Images/filbert.ttf", 21},
+};
+constexpr int fontCount = sizeof fontAssets / sizeof fontAssets[0];
+constexpr int assetCount = textureSlotCount + fontCount;
+
+// One asset as the decoding thread leaves it: its pixels or glyphs, or the message that stops
+// the start-up when its turn comes.
+struct DecodedAsset {
+    bool ready = false;
+    std::string failure;
+    DecodedPicture picture;
+    std::vector<GlyphImage> glyphs;
+};
+
+DecodedAsset decodedAssets[assetCount];
+std::mutex decodedLock;
+std::condition_variable assetDecoded;
+std::thread decoder;
+
+// Above any GL implementation's texture limit; the upload checks a picture against the real one.
+constexpr int provisionalMaxSide = 1 << 16;
+
+void decodeAsset(int k, DecodedAsset& asset) {
     try {
-        buildFont(countFont, "Images/arial.ttf", 60);
-        buildFont(hudFont, "Images/arial.ttf", 21);
-        buildFont(labelFont, "Images/filbert.ttf", 21);
+        if (k < textureSlotCount) {
+            const SlotImage& image = slotImages[k];
+            asset.picture =
+                decodeTextureFile(image.path, image.blackIsTransparent, provisionalMaxSide);
+        } else {
+            const FontAsset& f = fontAssets[k - textureSlotCount];
+            asset.glyphs = rasteriseFont(*f.font, f.path, f.size);
+        }
+    } catch (const FatalErrorThrown& failure) {
+        asset.failure = failure.message;
     } catch (const std::exception& failure) {
-        fatalError(failure.what());
+        asset.failure = failure.what();
     }
+}
+
+// Decodes every asset in order and stops at the first failure: nothing after it is reported.
+void decodeAssets() {
+    throwFatalErrors(true);
+    for (int k = 0; k < assetCount; ++k) {
+        DecodedAsset asset;
+        decodeAsset(k, asset);
+        bool failed = !asset.failure.empty();
+        {
+            std::lock_guard<std::mutex> hold(decodedLock);
+            decodedAssets[k] = std::move(asset);
+            decodedAssets[k].ready = true;
+        }
+        assetDecoded.notify_all();
+        if (failed) return;
+    }
+}
+
+DecodedAsset takeDecoded(int k) {
+    std::unique_lock<std::mutex> hold(decodedLock);
+    assetDecoded.wait(hold, [k] { return decodedAssets[k].ready; });
+    return std::move(decodedAssets[k]);
+}
+
+// The process may end only once the decoding thread has: it writes the records above.
+[[noreturn]] void stopStartUp(const std::string& message) {
+    if (decoder.joinable()) decoder.join();
+    fatalError(message);
+}
+
+void uploadAsset(int k, DecodedAsset& asset) {
+    if (k < textureSlotCount)
+        uploadDecodedTexture(textureSlots[slotImages[k].slot], asset.picture);
+    else
+        buildGlyphsFrom(*fontAssets[k - textureSlotCount].font, asset.glyphs);
+}
+} // namespace
+
+void startAssetDecoding() {
+    if (decoder.joinable()) return;
+    for (DecodedAsset& asset : decodedAssets)
+        asset = DecodedAsset();
+    decoder = std::thread(decodeAssets);
+}
+
+void loadAssets() {
+    startAssetDecoding();
+    // Failures of the uploads wait for the decoding thread too.
+    throwFatalErrors(true);
+    for (int k = 0; k < assetCount; ++k) {
+        DecodedAsset asset = takeDecoded(k);
+        if (!asset.failure.empty()) {
+            throwFatalErrors(false);
+            stopStartUp(asset.failure);
+        }
+        try {
+            uploadAsset(k, asset);
+        } catch (const FatalErrorThrown& failure) {
+            throwFatalErrors(false);
+            stopStartUp(failure.message);
+        }
+    }
+    throwFatalErrors(false);
+    decoder.join();
 }

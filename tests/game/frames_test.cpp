@@ -516,7 +516,8 @@ TEST(BrokenAssets, FontThatIsNoFontStopsWithItsMessage) {
     runDeathTestsInFreshProcesses();
     openGameWindow();
     EXPECT_EXIT(loadAssets(), ::testing::ExitedWithCode(1), "FT_New_Face failed");
-    EXPECT_EQ(readFileBytes("ERROR.txt"),
-              "FT_New_Face failed (there is probably a problem with your font file)");
+    EXPECT_EQ(
+        readFileBytes("ERROR.txt"),
+        "Images/arial.ttf: FT_New_Face failed (there is probably a problem with your font file)");
     ASSERT_EQ(chdir(previous), 0);
 }
