@@ -5,36 +5,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-for display in $(seq 160 199); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-# The gallery keeps its settings beside itself: a copy of its folder keeps the build's clean
-# and starts from the defaults.
-folder=$(mktemp -d /tmp/taupier-gallery-shots-XXXXXX)
-ln -s "$PWD/$build/examples/gallery" "$folder/gallery"
-ln -s "$PWD/$build/examples/gallery-assets" "$folder/gallery-assets"
-"$folder/gallery" >/dev/null 2>&1 &
-gallery=$!
-trap 'kill $gallery $server 2>/dev/null || true; rm -rf "$folder"' EXIT
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^Taupier framework gallery$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-xdotool windowmove --sync "$window" 0 0
+source tools/xserver.sh
+startPrivateXServer
+startGallery "$build"
 sleep 1
 
 # X counts rows from the top: a point (x, y) of the picture, y upwards, is at row 768 - y.
 at() { xdotool mousemove --window "$window" "$1" $((768 - $2)); }
 key() { xdotool windowfocus --sync "$window" keydown "$1" sleep "${2:-0.15}" keyup "$1"; }
 shot() {
-    "$build/tools/windowshot" "$window" "$folder/shot.ppm"
+    "$build/tools/windowshot" "$window" "$galleryFolder/shot.ppm"
     /usr/bin/python3 -c "import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], optimize=True)" \
-        "$folder/shot.ppm" "docs/gallery-$1.png"
+        "$galleryFolder/shot.ppm" "docs/gallery-$1.png"
 }
 
 # World: a sphere clicked, so the bars are sinking; the flower's head half open.

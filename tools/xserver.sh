@@ -33,14 +33,37 @@ stopPrivateXServer() {
     privateXServer=""
 }
 
-# Prints the id of the game's window once it shows, waiting up to ten seconds; fails without one.
-waitForGameWindow() {
+# Prints the id of the top-level window with exactly this title once it shows, waiting up to ten
+# seconds; fails without one.
+waitForWindow() {
     local window=""
     for _ in $(seq 100); do
-        window=$(xdotool search --name '^02-Taupier$' 2>/dev/null | head -1) || true
+        window=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) || true
         [ -n "$window" ] && { echo "$window"; return 0; }
         sleep 0.1
     done
-    echo "The game opened no window" >&2
+    echo "No window titled $1 opened" >&2
     return 1
+}
+
+# The game's window, as waitForWindow finds it.
+waitForGameWindow() {
+    waitForWindow 02-Taupier
+}
+
+# Starts the framework gallery of the build in a fresh folder of its own (it keeps its settings
+# beside itself), its output in $galleryFolder/output.txt; sets galleryFolder, gallery (the
+# process) and window, moved to the screen's corner. Ends the gallery and removes the folder at
+# exit, with the X server.
+startGallery() {
+    local examples
+    examples=$(realpath "$1/examples")
+    galleryFolder=$(mktemp -d /tmp/taupier-gallery-XXXXXX)
+    ln -s "$examples/gallery" "$galleryFolder/gallery"
+    ln -s "$examples/gallery-assets" "$galleryFolder/gallery-assets"
+    "$galleryFolder/gallery" >"$galleryFolder/output.txt" 2>/dev/null &
+    gallery=$!
+    trap 'kill $gallery 2>/dev/null || true; rm -rf "$galleryFolder"; stopPrivateXServer' EXIT
+    window=$(waitForWindow "Taupier framework gallery")
+    xdotool windowmove --sync "$window" 0 0
 }

@@ -7,33 +7,30 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 seconds=${2:-5}
-for display in $(seq 160 199); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-server=$!
-export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-folder=$(mktemp -d /tmp/taupier-gallery-bench-XXXXXX)
-ln -s "$PWD/$build/examples/gallery" "$folder/gallery"
-ln -s "$PWD/$build/examples/gallery-assets" "$folder/gallery-assets"
-"$folder/gallery" >"$folder/output.txt" 2>/dev/null &
-gallery=$!
-trap 'kill $gallery $server 2>/dev/null || true; rm -rf "$folder"' EXIT
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^Taupier framework gallery$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-xdotool windowmove --sync "$window" 0 0
+source tools/xserver.sh
+startPrivateXServer
+export LIBGL_ALWAYS_SOFTWARE=1
+startGallery "$build"
 # The pointer over the middle, so the picking scene picks every frame.
 xdotool mousemove --window "$window" 512 384
 key() { xdotool windowfocus --sync "$window" keydown "$1" sleep 0.15 keyup "$1"; }
+# CPU seconds of the gallery's process (all its threads, Mesa's among them) so far.
+cpuSeconds() { awk -v tick="$(getconf CLK_TCK)" '{print ($14 + $15) / tick}' "/proc/$gallery/stat"; }
+cpu=()
 for scene in 1 2 3 4; do
     key "$scene"
+    sleep 1.2 # the tunnel
+    before=$(cpuSeconds)
     sleep "$seconds"
+    cpu+=("$(awk -v a="$(cpuSeconds)" -v b="$before" 'BEGIN { print a - b }')")
     key p
 done
 sleep 0.3
-echo "== Gallery, 1024 x 768, $(grep -o 'renderer .*' "$folder/output.txt")"
-grep ' fps$' "$folder/output.txt" | sed 's/^gallery: //'
+echo "== Gallery, 1024 x 768, $(grep -o 'renderer .*' "$galleryFolder/output.txt")"
+# The frame loop is held to the display's refresh; the CPU time of a frame is what it costs.
+k=0
+grep ' fps$' "$galleryFolder/output.txt" | sed 's/^gallery: //' | while read -r name fps unit; do
+    printf '%-8s %7.2f %s   %6.2f ms of CPU a frame\n' "$name" "$fps" "$unit" \
+        "$(awk -v c="${cpu[$k]}" -v f="$fps" -v s="$seconds" 'BEGIN { print 1000 * c / (f * s) }')"
+    k=$((k + 1))
+done
