@@ -30,11 +30,11 @@ runOne() {
     "$fuzzBuild/${target}_fuzzer" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$out/$target-" \
         "$out/$target" "$fuzzCorpus/$target" >"$out/$target.log" 2>&1 || status=$?
-    local runs
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$target.log")
+    local executed
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$target.log")
     local found
     found=$(find "$out" -maxdepth 1 -name "$target-*" | wc -l)
-    echo "$target: ${runs:-?} executions in $((SECONDS - started)) s, exit $status, $found crash/leak/hang inputs" |
+    echo "$target: ${executed:-?} executions in $((SECONDS - started)) s, exit $status, $found crash/leak/hang inputs" |
         tee "$out/$target.summary"
 }
 export -f runOne
