@@ -1,12 +1,18 @@
 # Sourced by replay.sh and longrun.sh: builds the fuzz targets into build-fuzz with clang.
-# Sets fuzzTargets (the target names) and fuzzBuild (the build folder, FUZZ_BUILD_DIR or build-fuzz); returns 1 without clang.
+# Sets fuzzTargets (the target names) and fuzzBuild (the build folder, FUZZ_BUILD_DIR or build-fuzz).
 fuzzRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 fuzzBuild="${FUZZ_BUILD_DIR:-$fuzzRoot/build-fuzz}"
 fuzzCorpus="$fuzzRoot/tools/fuzz/corpus"
 fuzzTargets=(bmp picture font glyphatlas keyvalue textbuffer strings)
 
+# Whether clang is there to build the targets at all.
+haveClang() {
+    command -v clang++ >/dev/null && command -v clang >/dev/null
+}
+
+# Builds the targets; fails when clang is missing or the build does.
 buildFuzzTargets() {
-    if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
+    if ! haveClang; then
         echo "clang not found: the fuzz targets are not built" >&2
         return 1
     fi

@@ -4,7 +4,9 @@
 # or hang fails the script. Without clang it says so and succeeds.
 set -euo pipefail
 source "$(dirname "$0")/build.sh"
-buildFuzzTargets || exit 0
+# Without clang there is nothing to run; a build that fails is a failure.
+haveClang || { echo "clang not found: the fuzz targets are not run" >&2; exit 0; }
+buildFuzzTargets
 runs=${FUZZ_REPLAY_RUNS:-2000}
 status=0
 for target in "${fuzzTargets[@]}"; do
