@@ -103,7 +103,7 @@ bool serverHasModes = true;
 
 void startServer(bool withModes) {
     // Servers started side by side would race for one display number.
-    int lock = open("/tmp/taupier-xvfb-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    int lock = open("/tmp/.taupier-xvfb-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) flock(lock, LOCK_EX);
     int number = 140;
     while (displayTaken(number))

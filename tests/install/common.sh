@@ -23,7 +23,7 @@ installComponent() { # build folder, component, destdir, prefix
 # Starts an X server of the test's own on a free display and exports DISPLAY. Servers started
 # side by side would race for a number, so one test at a time picks one.
 startXServer() {
-    exec 9>/tmp/taupier-xvfb-start.lock
+    exec 9>/tmp/.taupier-xvfb-start.lock
     flock 9
     display=140
     while [ -e /tmp/.X11-unix/X$display ] || [ -e /tmp/.X$display-lock ]; do

@@ -80,7 +80,7 @@ std::string usePrivateXServer() {
     int first = 0, last = 0;
     displayRange(first, last);
     // Servers started side by side would race for the same number: one test at a time picks.
-    int lock = open("/tmp/taupier-xvfb-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    int lock = open("/tmp/.taupier-xvfb-start.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) flock(lock, LOCK_EX);
     static bool stopAtExit = std::atexit(stopServer) == 0;
     (void)stopAtExit;
