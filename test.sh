@@ -19,4 +19,5 @@ ctest --test-dir build -j"$jobs" --output-on-failure --timeout 300 || status=1
 # Leaks fail too: the tests carry the suppressions for Mesa's and the X libraries' own.
 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize -j"$jobs" --output-on-failure --timeout 600 || status=1
+tools/fuzz/replay.sh || status=1
 exit $status

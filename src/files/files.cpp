@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 void fatalError(const std::string& message) {
+#ifdef TAUPIER_FATAL_THROWS
+    throw FatalErrorThrown{message};
+#else
     if (FILE* log = std::fopen("ERROR.txt", "w")) {
         std::fwrite(message.data(), 1, message.size(), log);
         std::fclose(log);
@@ -11,6 +14,7 @@ void fatalError(const std::string& message) {
     // The log holds the message alone; the terminal gets it with a line end.
     std::fprintf(stderr, "%s\n", message.c_str());
     std::exit(1);
+#endif
 }
 
 bool fileExists(const std::string& path) {

@@ -16,7 +16,14 @@ struct InputFile {
 };
 
 // Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1.
+// Fuzz builds (TAUPIER_FATAL_THROWS) throw FatalErrorThrown instead and write nothing.
 [[noreturn]] void fatalError(const std::string& message);
+#ifdef TAUPIER_FATAL_THROWS
+// What fatalError throws in fuzz builds, so that a fuzz target survives a refused input.
+struct FatalErrorThrown {
+    std::string message;
+};
+#endif
 // True when the path can be opened for reading.
 bool fileExists(const std::string& path);
 // Size of the file in bytes; 0 when it cannot be opened.

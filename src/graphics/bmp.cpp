@@ -42,6 +42,23 @@ FILE* openBmp(const std::string& path, BmpHeader& header) {
     return file;
 }
 
+// A stream and a buffer that are given back on every way out, so that a refusal that returns
+// to a caller (as in the fuzz builds) leaves nothing open behind.
+struct OpenFile {
+    FILE* stream;
+    ~OpenFile() { std::fclose(stream); }
+};
+
+struct Buffer {
+    unsigned char* bytes;
+    ~Buffer() { std::free(bytes); }
+    unsigned char* release() {
+        unsigned char* kept = bytes;
+        bytes = nullptr;
+        return kept;
+    }
+};
+
 [[noreturn]] void refuse(const std::string& path, const std::string& reason) {
     fatalError(path + ": " + reason);
 }
@@ -85,7 +102,7 @@ void flipRows(unsigned char*& pixels, int width, int height, int pixelSize) {
 void readBmp(const std::string& path, unsigned char*& pixels, int& width, int& height,
              int pixelSize) {
     BmpHeader h;
-    FILE* file = openBmp(path, h);
+    OpenFile file{openBmp(path, h)};
     int32_t headerWidth = readInt32(h, 18);
     int64_t rows = rowCount(readInt32(h, 22));
     bool widthAndHeightRead = h.bytesRead >= 26;
@@ -98,34 +115,35 @@ void readBmp(const std::string& path, unsigned char*& pixels, int& width, int& h
     int bytesPerPixel = readInt16(h, 28) / 8;
     int64_t rowBytes = (static_cast<int64_t>(headerWidth) * bytesPerPixel + 3) / 4 * 4;
     int64_t offset = static_cast<uint32_t>(readInt32(h, 10));
-    std::fseek(file, 0, SEEK_END);
-    int64_t size = std::ftell(file);
+    std::fseek(file.stream, 0, SEEK_END);
+    int64_t size = std::ftell(file.stream);
     if (offset < headerSize) refuse(path, "BMP pixel data offset inside the header");
-    // Checked in 64 bits before anything is allocated, so no header can overflow the buffer size.
-    if (offset > size || rowBytes * rows > size - offset)
-        refuse(path, "BMP pixel rows cut short: the header asks for " +
-                         std::to_string(rowBytes * rows) + " bytes, the file holds " +
-                         std::to_string(size > offset ? size - offset : 0));
+    // rowBytes * rows can pass 2^63 (both near 2^31 and more), so the rows are compared with
+    // what one row's share of the file allows instead of multiplying.
+    int64_t held = size > offset ? size - offset : 0;
+    if (offset > size || rowBytes > held / rows)
+        refuse(path, "BMP pixel rows cut short: the header asks for " + std::to_string(rows) +
+                         " rows of " + std::to_string(rowBytes) + " bytes, the file holds " +
+                         std::to_string(held));
 
     width = headerWidth;
     height = static_cast<int>(rows);
     size_t outRow = static_cast<size_t>(width) * 3;
-    pixels = static_cast<unsigned char*>(std::malloc(outRow * height));
-    unsigned char* row = static_cast<unsigned char*>(std::malloc(rowBytes));
-    if (!pixels || !row) refuse(path, "out of memory for the BMP pixels");
-    std::fseek(file, offset, SEEK_SET);
+    Buffer out{static_cast<unsigned char*>(std::malloc(outRow * height))};
+    Buffer row{static_cast<unsigned char*>(std::malloc(rowBytes))};
+    if (!out.bytes || !row.bytes) refuse(path, "out of memory for the BMP pixels");
+    std::fseek(file.stream, offset, SEEK_SET);
     for (int r = 0; r < height; ++r) {
-        if (std::fread(row, 1, rowBytes, file) != static_cast<size_t>(rowBytes))
+        if (std::fread(row.bytes, 1, rowBytes, file.stream) != static_cast<size_t>(rowBytes))
             refuse(path, "BMP pixel rows cut short");
-        unsigned char* out = pixels + r * outRow;
+        unsigned char* line = out.bytes + r * outRow;
         for (int x = 0; x < width; ++x) {
-            const unsigned char* bgr = row + x * bytesPerPixel;
-            out[3 * x] = bgr[2];
-            out[3 * x + 1] = bgr[1];
-            out[3 * x + 2] = bgr[0];
+            const unsigned char* bgr = row.bytes + x * bytesPerPixel;
+            line[3 * x] = bgr[2];
+            line[3 * x + 1] = bgr[1];
+            line[3 * x + 2] = bgr[0];
         }
     }
-    std::free(row);
-    std::fclose(file);
+    pixels = out.release();
     if (readInt32(h, 22) > 0) flipRows(pixels, width, height, pixelSize);
 }

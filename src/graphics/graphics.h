@@ -20,7 +20,8 @@ struct Texture {
     bool alphaTest;
 };
 
-// Loads an image file into the record, by its extension; a missing or undecodable file is fatal.
+// Loads an image file into the record, by its extension; a missing, undecodable or too large
+// file is fatal.
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent);
 // Uploads a BMP as an opaque RGB texture and stores its name.
 void uploadBmpOpaque(const std::string& path, unsigned int& textureName);
@@ -28,6 +29,14 @@ void uploadBmpOpaque(const std::string& path, unsigned int& textureName);
 void uploadBmpBlackKey(const std::string& path, unsigned int& textureName);
 // Uploads a BMP as RGBA with alpha = max(R, G, B), and stores its name.
 void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName);
+
+// Decoding of pictures other than BMP, apart from their upload so that it runs without GL.
+struct SDL_Surface;
+// Decodes a picture file's bytes with the one decoder its extension names (jpg, jpeg, png, tga)
+// into the upload layout: RGBA rows for png, RGB rows otherwise; caller frees the surface. Bytes
+// of another type, a damaged or cut picture, and one wider or higher than maxSide are fatal,
+// with a message naming the path.
+SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide);
 
 // Draws the texture as a quad centred on (x, y), scaled by one factor.
 void drawSprite(const Texture& texture, float x, float y, float scale);

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <SDL_image.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -33,6 +35,26 @@ void uploadPacked(const unsigned char* pixels, int width, int height, bool withA
     restoreUnpackDefaults();
 }
 
+int maxTextureSide() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return side;
+}
+
+void refuseOversized(const std::string& path, int width, int height, int maxSide) {
+    if (width <= maxSide && height <= maxSide) return;
+    fatalError(path + ": picture of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels, larger than the " + std::to_string(maxSide) + " x " +
+               std::to_string(maxSide) + " that OpenGL takes");
+}
+
+// Only "png" pictures keep their alpha.
+bool pictureAlpha(const std::string& path) {
+    std::string extension = fileExtension(path);
+    makeLowerCase(extension);
+    return extension == "png";
+}
+
 enum class AlphaRule { opaque, blackKey, brightness };
 
 unsigned char alphaOf(const unsigned char* rgb, AlphaRule rule) {
@@ -41,9 +63,12 @@ unsigned char alphaOf(const unsigned char* rgb, AlphaRule rule) {
     return brightest > rgb[2] ? brightest : rgb[2];
 }
 
-// The three BMP uploads differ only in the alpha they give each pixel. The reader has
-// already probed the file and sized the image, so the size comes back with the name.
+// The three BMP uploads differ only in the alpha they give each pixel. A picture larger than
+// OpenGL takes is refused from its header, before its pixels are read; the size read comes
+// back with the name.
 unsigned int uploadBmp(const std::string& path, AlphaRule rule, int& width, int& height) {
+    readBmpSize(path, width, height);
+    refuseOversized(path, width, height, maxTextureSide());
     unsigned char* rgb = nullptr;
     readBmp(path, rgb, width, height, 3);
     unsigned int name = newNearestTexture();
@@ -129,15 +154,162 @@ void uploadSurface(SDL_Surface* surface, bool withAlpha) {
     SDL_UnlockSurface(surface);
 }
 
-void loadDecodedImage(Texture& texture, const std::string& path, bool withAlpha) {
-    SDL_Surface* decoded = IMG_Load(path.c_str());
-    if (!decoded) fatalError(path + ": " + IMG_GetError());
-    SDL_Surface* surface = decoded;
-    if (!inUploadLayout(decoded, withAlpha)) {
-        surface = convertForUpload(decoded, withAlpha);
-        SDL_FreeSurface(decoded);
-        if (!surface) fatalError(path + ": " + SDL_GetError());
+// Decoders by lower-cased extension. Only the named decoder ever sees a file, so bytes that
+// claim another type never reach a decoder they were not meant for.
+struct PictureType {
+    const char* extension;
+    const char* kind;
+    int (*matches)(SDL_RWops*); // null: the format has no signature to test
+    SDL_Surface* (*decode)(SDL_RWops*);
+};
+
+const PictureType pictureTypes[] = {
+    {"jpg", "JPEG", IMG_isJPG, IMG_LoadJPG_RW},
+    {"jpeg", "JPEG", IMG_isJPG, IMG_LoadJPG_RW},
+    {"png", "PNG", IMG_isPNG, IMG_LoadPNG_RW},
+    {"tga", "TGA", nullptr, IMG_LoadTGA_RW},
+};
+
+const PictureType* pictureTypeOf(const std::string& path) {
+    std::string extension = fileExtension(path);
+    makeLowerCase(extension);
+    for (const PictureType& type : pictureTypes)
+        if (extension == type.extension) return &type;
+    return nullptr;
+}
+
+int bigEndian16(const unsigned char* p) {
+    return p[0] << 8 | p[1];
+}
+
+bool isFrameMarker(unsigned char marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Past the entropy-coded data of a scan: up to the next marker that is neither a stuffed zero
+// nor a restart marker.
+size_t skipScanData(const unsigned char* p, size_t n, size_t i) {
+    while (i + 1 < n && !(p[i] == 0xFF && p[i + 1] != 0 && (p[i + 1] < 0xD0 || p[i + 1] > 0xD7)))
+        ++i;
+    return i;
+}
+
+// Walks a JPEG's segments and scans. True when they run on to the end-of-image marker, the
+// one sign that the decoder will have had every row (it fills missing rows with grey and says
+// nothing); the frame's size, when found, goes into width and height.
+bool jpegIsWhole(const std::string& bytes, int& width, int& height) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+    size_t i = 2;
+    while (i + 1 < n) {
+        if (p[i] != 0xFF) return false;
+        unsigned char marker = p[i + 1];
+        if (marker == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        i += 2;
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue; // no length
+        if (i + 2 > n) return false;
+        size_t length = static_cast<size_t>(bigEndian16(p + i));
+        if (length < 2 || length > n - i) return false;
+        if (isFrameMarker(marker) && length >= 7) {
+            height = bigEndian16(p + i + 3);
+            width = bigEndian16(p + i + 5);
+        }
+        i += length;
+        if (marker == 0xDA) i = skipScanData(p, n, i);
     }
+    return false;
+}
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(bigEndian16(p)) << 16 | static_cast<uint32_t>(bigEndian16(p + 2));
+}
+
+// Walks a PNG's chunks: true when each lies whole inside the file and they run on to IEND. The
+// image library's reader ignores short reads, so the PNG decoder fed a cut or lying chunk
+// would read stale bytes for ever.
+bool pngIsWhole(const std::string& bytes) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    size_t i = 8; // the signature
+    while (i <= n && n - i >= 12) {
+        uint32_t length = bigEndian32(p + i);
+        if (length > n - i - 12) return false;
+        if (bytes.compare(i + 4, 4, "IEND") == 0) return true;
+        i += 12 + length;
+    }
+    return false;
+}
+
+// The size a header promises, read before any decoding so that the decoder never makes room
+// for a picture that is to be refused; 0 when it cannot be told.
+void headerSize(const PictureType& type, const std::string& bytes, int& width, int& height) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::string kind = type.kind;
+    if (kind == "PNG" && bytes.size() >= 24) {
+        width = static_cast<int>(bigEndian32(p + 16));
+        height = static_cast<int>(bigEndian32(p + 20));
+    } else if (kind == "TGA" && bytes.size() >= 16) {
+        width = p[12] | p[13] << 8;
+        height = p[14] | p[15] << 8;
+    }
+}
+
+bool hasSignature(const PictureType& type, const std::string& bytes) {
+    if (!type.matches) return true;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    bool matches = source && type.matches(source);
+    if (source) SDL_RWclose(source);
+    return matches;
+}
+
+// Stops, naming the file, before the decoder sees bytes of another type, a picture that does
+// not run to its end, or one whose header promises a size above the limit.
+void checkBeforeDecoding(const PictureType& type, const std::string& bytes, const std::string& path,
+                         int maxSide) {
+    std::string kind = type.kind;
+    int width = 0, height = 0;
+    // A file that opens as a JPEG but stops early is called cut, not foreign.
+    if (kind == "JPEG" && bytes.compare(0, 2, "\xFF\xD8") == 0 &&
+        !jpegIsWhole(bytes, width, height))
+        fatalError(path + ": JPEG data cut short, without its end-of-image marker");
+    if (!hasSignature(type, bytes)) fatalError(path + ": not a " + kind + " file");
+    if (kind == "PNG" && !pngIsWhole(bytes))
+        fatalError(path + ": PNG data cut short, without its IEND chunk");
+    headerSize(type, bytes, width, height);
+    refuseOversized(path, width, height, maxSide);
+}
+
+// The decoder's surface, or an orderly stop that names the file.
+SDL_Surface* decodeAs(const PictureType& type, const std::string& bytes, const std::string& path,
+                      int maxSide) {
+    checkBeforeDecoding(type, bytes, path, maxSide);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source) fatalError(path + ": " + SDL_GetError());
+    SDL_Surface* decoded = type.decode(source);
+    SDL_RWclose(source);
+    if (!decoded) fatalError(path + ": " + IMG_GetError());
+    return decoded;
+}
+
+std::string readWholeFile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) fatalError(path);
+    std::string bytes;
+    char chunk[65536];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, got);
+    std::fclose(file);
+    return bytes;
+}
+
+void loadDecodedImage(Texture& texture, const std::string& path) {
+    bool withAlpha = pictureAlpha(path);
+    SDL_Surface* surface = decodePicture(readWholeFile(path), path, maxTextureSide());
     texture.width = surface->w;
     texture.height = surface->h;
     texture.id = static_cast<int32_t>(newNearestTexture());
@@ -146,6 +318,24 @@ void loadDecodedImage(Texture& texture, const std::string& path, bool withAlpha)
     texture.alphaTest = withAlpha;
 }
 } // namespace
+
+SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide) {
+    const PictureType* type = pictureTypeOf(path);
+    if (!type)
+        fatalError(path + ": not a picture type the loader reads (bmp, jpg, jpeg, png, tga)");
+    SDL_Surface* decoded = decodeAs(*type, bytes, path, maxSide);
+    if (decoded->w > maxSide || decoded->h > maxSide) {
+        int width = decoded->w, height = decoded->h;
+        SDL_FreeSurface(decoded);
+        refuseOversized(path, width, height, maxSide);
+    }
+    bool withAlpha = pictureAlpha(path);
+    if (inUploadLayout(decoded, withAlpha)) return decoded;
+    SDL_Surface* converted = convertForUpload(decoded, withAlpha);
+    SDL_FreeSurface(decoded);
+    if (!converted) fatalError(path + ": " + SDL_GetError());
+    return converted;
+}
 
 void uploadBmpOpaque(const std::string& path, unsigned int& textureName) {
     int width = 0, height = 0;
@@ -167,7 +357,7 @@ void loadTexture(Texture& texture, const std::string& path, bool blackIsTranspar
     std::string extension = fileExtension(path);
     makeLowerCase(extension);
     if (extension != "bmp") {
-        loadDecodedImage(texture, path, extension == "png");
+        loadDecodedImage(texture, path);
         return;
     }
     AlphaRule rule = blackIsTransparent ? AlphaRule::blackKey : AlphaRule::opaque;

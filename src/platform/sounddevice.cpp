@@ -14,15 +14,17 @@ namespace {
 
 const int maxChannels = 4096;
 const int pieceFrames = 4096; // frames a stream decodes at a time
-const int mixBlock = 1024;    // frames the silent outputs mix at a time
+const int mixBlock = 1024;    // frames the main thread mixes between refills of the streams
 
 } // namespace
 
+// A stream's file is read only on the main thread and never under the audio lock: the decoder
+// appends to samples what its channel will need next, and the mix plays only what is there.
 struct SoundClip {
     int rate = 0;                  // source frames per second
     long long frames = 0;          // length in source frames
     bool stream = false;           // decoded piece by piece from file
-    std::vector<float> samples;    // stereo; the whole sound, or a stream's current piece
+    std::vector<float> samples;    // stereo; the whole sound, or a stream's decoded frames
     long long pieceStart = 0;      // stream: source frame of samples[0]
     SNDFILE* file = nullptr;       // stream: open for the life of the clip
     int fileChannels = 0;          // stream: channels as stored in the file
@@ -76,38 +78,92 @@ void appendStereo(std::vector<float>& to, const float* from, long long frames, i
     }
 }
 
-// Decodes the stream's next piece so that it begins at frame first. Frames already held from
-// first on are kept, so playing straight through never seeks.
-void loadPiece(SoundClip& clip, long long first) {
-    long long held = clip.pieceStart + static_cast<long long>(clip.samples.size() / 2);
-    if (first >= clip.pieceStart && first < held) {
-        clip.samples.erase(clip.samples.begin(),
-                           clip.samples.begin() + 2 * (first - clip.pieceStart));
-    } else {
-        clip.samples.clear();
-        clip.pieceStart = first;
-        if (clip.fileCursor != first && sf_seek(clip.file, first, SEEK_SET) < 0) {
-            clip.frames = std::min(clip.frames, first);
-            return;
-        }
-        clip.fileCursor = first;
+// Holds the audio thread off the device's channels and clips while it lives.
+struct AudioLock {
+    explicit AudioLock(const SoundDevice& d) : locked(d.sdlOpen) {
+        if (locked) SDL_LockAudio();
     }
-    clip.pieceStart = first;
-    sf_count_t got = sf_readf_float(clip.file, clip.raw.data(), pieceFrames);
-    if (got > 0) appendStereo(clip.samples, clip.raw.data(), got, clip.fileChannels);
-    clip.fileCursor += got;
-    // A file that stops decoding early ends where its data ends.
-    if (got < pieceFrames) clip.frames = std::min(clip.frames, clip.fileCursor);
+    ~AudioLock() {
+        if (locked) SDL_UnlockAudio();
+    }
+    AudioLock(const AudioLock&) = delete;
+    AudioLock& operator=(const AudioLock&) = delete;
+    bool locked;
+};
+
+long long heldEnd(const SoundClip& clip) {
+    return clip.pieceStart + static_cast<long long>(clip.samples.size() / 2);
 }
 
-// Frame i of the clip, decoding so that frame i + 1 is at hand too; null past the end.
-const float* clipFrame(SoundClip& clip, long long i) {
-    if (i >= clip.frames) return nullptr;
+// Reads up to count frames from the stream's file at its cursor, as stereo; ended is set when
+// the file gave fewer.
+std::vector<float> decodeFrames(SoundClip& clip, long long count, bool& ended) {
+    std::vector<float> decoded;
+    ended = false;
+    while (count > 0) {
+        sf_count_t asked = std::min<long long>(count, pieceFrames);
+        sf_count_t got = sf_readf_float(clip.file, clip.raw.data(), asked);
+        if (got > 0) {
+            appendStereo(decoded, clip.raw.data(), got, clip.fileChannels);
+            clip.fileCursor += got;
+            count -= got;
+        }
+        if (got < asked) {
+            ended = true;
+            break;
+        }
+    }
+    return decoded;
+}
+
+// Main thread: decodes the stream on from where its channel plays to a second ahead of it,
+// starting afresh (with a seek) when the channel has moved outside what is held. The file is
+// read with the lock released, so the mix and the channel calls never wait for the disk.
+void refillStream(const SoundDevice& device, SoundClip& clip) {
+    long long playing = 0, held = 0, start = 0, frames = 0;
+    {
+        AudioLock lock(device);
+        if (clip.owner && clip.owner->clip == &clip) playing = clip.owner->cursor / soundOutputRate;
+        start = clip.pieceStart;
+        held = heldEnd(clip);
+        frames = clip.frames;
+    }
+    bool afresh = playing < start || playing > held;
+    long long from = afresh ? playing : held;
+    long long wanted = std::min(playing + clip.rate, frames) - from;
+    if (wanted <= 0 && !afresh) return;
+    bool ended = false;
+    std::vector<float> decoded;
+    if (clip.fileCursor != from && sf_seek(clip.file, from, SEEK_SET) < 0) {
+        ended = true;
+    } else {
+        clip.fileCursor = from;
+        decoded = decodeFrames(clip, std::max(wanted, 0LL), ended);
+    }
+    AudioLock lock(device);
+    if (afresh) {
+        clip.samples.clear();
+        clip.pieceStart = from;
+    } else if (playing - clip.pieceStart > pieceFrames) {
+        // Frames behind the channel are not played again: drop them now and then.
+        clip.samples.erase(clip.samples.begin(),
+                           clip.samples.begin() + 2 * (playing - clip.pieceStart));
+        clip.pieceStart = playing;
+    }
+    clip.samples.insert(clip.samples.end(), decoded.begin(), decoded.end());
+    // A file that stops decoding early ends where its data ends.
+    if (ended) clip.frames = std::min(clip.frames, heldEnd(clip));
+}
+
+void refillStreams(const SoundDevice& device) {
+    for (const auto& clip : device.clips)
+        if (clip->stream) refillStream(device, *clip);
+}
+
+// Frame i of the clip when it is decoded; null when a stream's decoder has not got there.
+const float* readyFrame(const SoundClip& clip, long long i) {
     if (!clip.stream) return &clip.samples[2 * i];
-    long long held = clip.pieceStart + static_cast<long long>(clip.samples.size() / 2);
-    long long needed = std::min(i + 2, clip.frames);
-    if (i < clip.pieceStart || needed > held) loadPiece(clip, i);
-    if (i >= clip.frames) return nullptr;
+    if (i < clip.pieceStart || i >= heldEnd(clip)) return nullptr;
     return &clip.samples[2 * (i - clip.pieceStart)];
 }
 
@@ -117,12 +173,14 @@ void mixChannel(SoundChannel& channel, float* out, int frames) {
     SoundClip& clip = *channel.clip;
     for (int k = 0; k < frames; ++k) {
         long long i = channel.cursor / soundOutputRate;
-        const float* a = clipFrame(clip, i);
-        if (!a) {
+        if (i >= clip.frames) {
             channel.playing = false;
             return;
         }
-        const float* b = i + 1 < clip.frames ? a + 2 : a;
+        // A stream whose next frames are not decoded yet holds its place until they are.
+        const float* a = readyFrame(clip, i);
+        const float* b = i + 1 < clip.frames ? readyFrame(clip, i + 1) : a;
+        if (!a || !b) return;
         float t = static_cast<float>(channel.cursor % soundOutputRate) / soundOutputRate;
         out[2 * k] += (a[0] + (b[0] - a[0]) * t) * channel.volume;
         out[2 * k + 1] += (a[1] + (b[1] - a[1]) * t) * channel.volume;
@@ -144,9 +202,14 @@ void mixFrames(SoundDevice& device, int frames, short* out) {
     }
 }
 
-void mixSilently(SoundDevice& device, long long frames) {
-    for (; frames > 0; frames -= mixBlock)
-        mixFrames(device, static_cast<int>(std::min<long long>(frames, mixBlock)), nullptr);
+// The silent outputs mix on the main thread, which decodes the streams between blocks.
+void mixOnMainThread(SoundDevice& device, long long frames, short* out) {
+    for (; frames > 0; frames -= mixBlock) {
+        refillStreams(device);
+        int block = static_cast<int>(std::min<long long>(frames, mixBlock));
+        mixFrames(device, block, out);
+        if (out) out += 2 * block;
+    }
 }
 
 // SDL calls this on its audio thread with the audio lock held.
@@ -176,7 +239,7 @@ struct DeviceAccess {
             SDL_LockAudio();
         } else if (device.output == soundOutputSilentClock) {
             long long due = (monotonicUs() - device.startUs) * soundOutputRate / 1000000;
-            mixSilently(device, due - device.mixedFrames);
+            mixOnMainThread(device, due - device.mixedFrames, nullptr);
         }
     }
     ~DeviceAccess() {
@@ -193,6 +256,21 @@ SoundDevice& countedCall(SoundChannel& channel) {
     return *channel.device;
 }
 
+// The whole sound, piece by piece: the header's frame count only bounds the reading, so a
+// header that promises more than the file holds costs nothing. Returns the frames decoded.
+long long decodeWhole(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples) {
+    std::vector<float> raw(static_cast<size_t>(pieceFrames) * info.channels);
+    long long decoded = 0;
+    while (decoded < info.frames) {
+        sf_count_t got = sf_readf_float(file, raw.data(),
+                                        std::min<long long>(pieceFrames, info.frames - decoded));
+        if (got <= 0) break;
+        appendStereo(samples, raw.data(), got, info.channels);
+        decoded += got;
+    }
+    return decoded;
+}
+
 int openClip(const char* path, SoundMode mode, SoundClip& clip) {
     SF_INFO info = {};
     SNDFILE* file = sf_open(path, SFM_READ, &info);
@@ -205,16 +283,22 @@ int openClip(const char* path, SoundMode mode, SoundClip& clip) {
     clip.frames = info.frames;
     clip.stream = mode == soundModeStream;
     clip.fileChannels = info.channels;
-    if (clip.stream) {
-        clip.file = file;
-        clip.raw.resize(static_cast<size_t>(pieceFrames) * info.channels);
-        loadPiece(clip, 0);
-    } else {
-        std::vector<float> raw(static_cast<size_t>(info.frames) * info.channels);
-        sf_count_t got = sf_readf_float(file, raw.data(), info.frames);
+    try {
+        if (clip.stream) {
+            clip.file = file;
+            clip.raw.resize(static_cast<size_t>(pieceFrames) * info.channels);
+            // Not shared with the audio thread yet: the first second is decoded in place.
+            bool ended = false;
+            clip.samples = decodeFrames(clip, std::min<long long>(clip.rate, clip.frames), ended);
+            if (ended) clip.frames = heldEnd(clip);
+        } else {
+            clip.frames = decodeWhole(file, info, clip.samples);
+            sf_close(file);
+        }
+    } catch (const std::bad_alloc&) {
+        // More decoded samples than memory holds: a failed load like any other.
         sf_close(file);
-        clip.frames = std::max<sf_count_t>(got, 0);
-        appendStereo(clip.samples, raw.data(), clip.frames, info.channels);
+        return soundErrorFile;
     }
     // A header that promises frames none of which decode is a broken file.
     if (info.frames > 0 && clip.frames == 0) {
@@ -270,7 +354,9 @@ int soundSystemUpdate(SoundDevice* device) {
     if (!device) return soundErrorBadArgument;
     device->counts.updates++;
     if (!device->started) return soundErrorNotStarted;
-    DeviceAccess access(*device);
+    { DeviceAccess bringsTheSilentClockUpToDate(*device); }
+    // The audio thread plays what is decoded here, a second ahead of each stream's channel.
+    refillStreams(*device);
     return soundOk;
 }
 
@@ -289,18 +375,21 @@ int soundCreate(SoundDevice* device, const char* path, SoundMode mode, SoundClip
 int soundPlay(SoundDevice* device, SoundClip* clip, bool paused, SoundChannel** channel) {
     if (!device || !clip || !channel) return soundErrorBadArgument;
     if (!device->started) return soundErrorNotStarted;
-    DeviceAccess access(*device);
-    SoundChannel* chosen = freeChannel(*device);
-    if (!chosen) return soundErrorNoFreeChannel;
-    // A stream has one decoder, so it can only feed one channel: the newest play takes it.
-    if (clip->stream && clip->owner && clip->owner->clip == clip) clip->owner->playing = false;
-    if (clip->stream) clip->owner = chosen;
-    chosen->clip = clip;
-    chosen->cursor = 0;
-    chosen->volume = 1.0f;
-    chosen->paused = paused;
-    chosen->playing = true;
-    *channel = chosen;
+    {
+        DeviceAccess access(*device);
+        SoundChannel* chosen = freeChannel(*device);
+        if (!chosen) return soundErrorNoFreeChannel;
+        // A stream has one decoder, so it can only feed one channel: the newest play takes it.
+        if (clip->stream && clip->owner && clip->owner->clip == clip) clip->owner->playing = false;
+        if (clip->stream) clip->owner = chosen;
+        chosen->clip = clip;
+        chosen->cursor = 0;
+        chosen->volume = 1.0f;
+        chosen->paused = paused;
+        chosen->playing = true;
+        *channel = chosen;
+    }
+    if (clip->stream) refillStream(*device, *clip);
     return soundOk;
 }
 
@@ -320,12 +409,16 @@ int soundChannelGetPosition(SoundChannel* channel, unsigned* positionMs) {
 
 int soundChannelSetPosition(SoundChannel* channel, unsigned positionMs) {
     if (!channel) return soundErrorBadArgument;
-    DeviceAccess access(countedCall(*channel));
-    if (!channel->clip) return soundOk;
-    // Rounded up, so that reading the position back gives the milliseconds set.
-    long long frame = (static_cast<long long>(positionMs) * channel->clip->rate + 999) / 1000;
-    if (frame > channel->clip->frames) return soundErrorPosition;
-    channel->cursor = frame * soundOutputRate;
+    {
+        DeviceAccess access(countedCall(*channel));
+        if (!channel->clip) return soundOk;
+        // Rounded up, so that reading the position back gives the milliseconds set.
+        long long frame = (static_cast<long long>(positionMs) * channel->clip->rate + 999) / 1000;
+        if (frame > channel->clip->frames) return soundErrorPosition;
+        channel->cursor = frame * soundOutputRate;
+    }
+    // The stream's frames at the new place are decoded now, before the mix needs them.
+    if (channel->clip->stream) refillStream(*channel->device, *channel->clip);
     return soundOk;
 }
 
@@ -372,7 +465,7 @@ int soundDeviceAdvance(SoundDevice* device, int milliseconds) {
     long long due =
         milliseconds * static_cast<long long>(soundOutputRate) + device->manualRemainder;
     device->manualRemainder = due % 1000;
-    mixSilently(*device, due / 1000);
+    mixOnMainThread(*device, due / 1000, nullptr);
     return soundOk;
 }
 
@@ -380,7 +473,7 @@ int soundDeviceMix(SoundDevice* device, int frames, short* out) {
     if (!device || frames < 0) return soundErrorBadArgument;
     if (!device->started) return soundErrorNotStarted;
     if (device->output != soundOutputSilentManual) return soundErrorBadArgument;
-    mixFrames(*device, frames, out);
+    mixOnMainThread(*device, frames, out);
     return soundOk;
 }
 

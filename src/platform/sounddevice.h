@@ -1,5 +1,7 @@
 // Sound output: decoded sounds mixed on numbered channels into the audio device.
-// Files are decoded with libsndfile and mixed in SDL's audio callback; without a usable audio
+// Files are decoded with libsndfile on the calling thread, streams a second ahead of their
+// channel at each update, play and move, and SDL's audio callback only mixes decoded samples (a
+// stream not decoded that far waits where it is); without a usable audio
 // device the output is silent and the channels move on with the clock, so callers behave alike
 // with or without speakers. Every call returns a result code, soundOk (0) on success.
 #pragma once
@@ -36,7 +38,7 @@ const int soundOutputRate = 44100;
 int soundSystemCreate(SoundDevice** device);
 // Starts the device with the given number of channels (1 to 4096) and opens the output.
 int soundSystemInit(SoundDevice* device, int channelCount);
-// Periodic work: brings a silent clock output up to date.
+// Periodic work: brings a silent clock output up to date and decodes the streams on ahead.
 int soundSystemUpdate(SoundDevice* device);
 // Reads the file into a new clip, whole or as a stream.
 int soundCreate(SoundDevice* device, const char* path, SoundMode mode, SoundClip** clip);

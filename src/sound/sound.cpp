@@ -65,9 +65,9 @@ void loadSound(SoundSystem& s, const std::string& path, int slot) {
 
 void loadStream(SoundSystem& s, const std::string& path, int slot) {
     createClip(s, path, slot, soundModeStream);
-    checkSoundResult(soundPlay(s.system, sounds[slot], false, &channels[slot]));
+    // Started paused in the one call, so the audio thread never moves it off position 0.
+    checkSoundResult(soundPlay(s.system, sounds[slot], true, &channels[slot]));
     if (!channels[slot]) return;
-    checkSoundResult(soundChannelSetPaused(channels[slot], true));
     checkSoundResult(soundChannelSetVolume(channels[slot], s.masterVolume));
 }
 

@@ -3,6 +3,7 @@
 #include FT_GLYPH_H
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -21,42 +22,37 @@ int textureSide(int pixels) {
     return side;
 }
 
-// Both bytes of a luminance-alpha texel hold the grey value, so the glyph modulates the
-// current colour and its edges fade out.
-void uploadGlyphTexture(GLuint name, const FT_Bitmap& bitmap, int tw, int th) {
-    std::vector<unsigned char> texels(static_cast<size_t>(tw) * th * 2, 0);
-    int width = static_cast<int>(bitmap.width);
-    int rows = static_cast<int>(bitmap.rows);
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < width; ++i) {
-            unsigned char grey = bitmap.buffer[j * bitmap.pitch + i];
-            texels[2 * (j * tw + i)] = grey;
-            texels[2 * (j * tw + i) + 1] = grey;
-        }
+// A bitmap wider or higher than four ems (at least 64 pixels, at most 4096) is no glyph of
+// this size: a damaged font must not make the builder spend minutes and gigabytes on it.
+int largestGlyphSide(const FT_Face face) {
+    int fourEms = 4 * static_cast<int>(face->size->metrics.y_ppem);
+    return std::min(4096, std::max(64, fourEms));
+}
+
+void uploadGlyphTexture(GLuint name, const GlyphImage& glyph) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     // A texture one texel wide has rows of 2 bytes, which the default alignment of 4 would
     // read past the end of the buffer.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                 texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, glyph.textureWidth, glyph.textureHeight, 0,
+                 GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, glyph.texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 // The quad's origin is on the baseline with y upwards; texture row 0, the bitmap's top row,
 // goes to the top edge.
-void recordGlyphList(GLuint list, GLuint texture, const FT_BitmapGlyph glyph, int tw, int th,
-                     int advance) {
-    float width = static_cast<float>(glyph->bitmap.width);
-    float rows = static_cast<float>(glyph->bitmap.rows);
-    float s = width / static_cast<float>(tw);
-    float t = rows / static_cast<float>(th);
+void recordGlyphList(GLuint list, GLuint texture, const GlyphImage& glyph) {
+    float width = static_cast<float>(glyph.width);
+    float rows = static_cast<float>(glyph.rows);
+    float s = width / static_cast<float>(glyph.textureWidth);
+    float t = rows / static_cast<float>(glyph.textureHeight);
     glNewList(list, GL_COMPILE);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTranslatef(static_cast<float>(glyph->left), 0.0f, 0.0f);
+    glTranslatef(static_cast<float>(glyph.left), 0.0f, 0.0f);
     glPushMatrix();
-    glTranslatef(0.0f, static_cast<float>(glyph->top) - rows, 0.0f);
+    glTranslatef(0.0f, static_cast<float>(glyph.top) - rows, 0.0f);
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2f(0.0f, rows);
@@ -68,8 +64,66 @@ void recordGlyphList(GLuint list, GLuint texture, const FT_BitmapGlyph glyph, in
     glVertex2f(width, rows);
     glEnd();
     glPopMatrix();
-    glTranslatef(static_cast<float>(advance), 0.0f, 0.0f);
+    glTranslatef(static_cast<float>(glyph.advance), 0.0f, 0.0f);
     glEndList();
+}
+
+// Whether the outline's box, in whole pixels, fits the largest side. FreeType would take seconds
+// to render the vast outline of a damaged font only for the bitmap to be refused.
+bool outlineFits(const FT_Glyph outline, int largestSide) {
+    FT_BBox box;
+    FT_Glyph_Get_CBox(outline, FT_GLYPH_BBOX_PIXELS, &box);
+    return static_cast<double>(box.xMax) - static_cast<double>(box.xMin) <= largestSide &&
+           static_cast<double>(box.yMax) - static_cast<double>(box.yMin) <= largestSide;
+}
+
+// Grey value of pixel (i, j) of a bitmap whose mode and rows the caller has checked. Rows run
+// top first with a positive pitch, bottom first with a negative one.
+unsigned char greyAt(const FT_Bitmap& bitmap, int i, int j) {
+    int rows = static_cast<int>(bitmap.rows);
+    ptrdiff_t pitch = bitmap.pitch;
+    const unsigned char* row =
+        bitmap.buffer + (pitch >= 0 ? j * pitch : static_cast<ptrdiff_t>(rows - 1 - j) * -pitch);
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return row[i / 8] & (0x80 >> (i % 8)) ? 255 : 0;
+    return row[i];
+}
+
+// Whether the builder can read the bitmap: 8-bit grey or 1-bit, with its rows in its buffer,
+// and no side over the largest.
+bool readableBitmap(const FT_Bitmap& bitmap, int largestSide) {
+    if (bitmap.width == 0 || bitmap.rows == 0) return true;
+    unsigned rowBytes;
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.num_grays == 256)
+        rowBytes = bitmap.width;
+    else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        rowBytes = (bitmap.width + 7) / 8;
+    else
+        return false;
+    unsigned pitch = bitmap.pitch >= 0 ? static_cast<unsigned>(bitmap.pitch)
+                                       : 0u - static_cast<unsigned>(bitmap.pitch);
+    unsigned largest = static_cast<unsigned>(largestSide);
+    return bitmap.buffer && pitch >= rowBytes && bitmap.width <= largest && bitmap.rows <= largest;
+}
+
+// Both bytes of a luminance-alpha texel hold the grey value, so the glyph modulates the
+// current colour and its edges fade out.
+void fillTexels(GlyphImage& glyph, const FT_BitmapGlyph bitmapGlyph, int largestSide) {
+    const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
+    if (!readableBitmap(bitmap, largestSide)) return;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.left = bitmapGlyph->left;
+    glyph.top = bitmapGlyph->top;
+    glyph.textureWidth = textureSide(glyph.width);
+    glyph.textureHeight = textureSide(glyph.rows);
+    glyph.texels.assign(static_cast<size_t>(glyph.textureWidth) * glyph.textureHeight * 2, 0);
+    for (int j = 0; j < glyph.rows; ++j)
+        for (int i = 0; i < glyph.width; ++i) {
+            unsigned char grey = greyAt(bitmap, i, j);
+            size_t texel = 2 * (static_cast<size_t>(j) * glyph.textureWidth + i);
+            glyph.texels[texel] = grey;
+            glyph.texels[texel + 1] = grey;
+        }
 }
 } // namespace
 
@@ -81,24 +135,31 @@ Font::Font()
               "\xE9\xE8\xEE\xEA\xF4\xFB\xE2\xE0\xEF\xF9\xE7"
               "|{}\xB2\xA3_\xA7\xB5\"\\") {}
 
+GlyphImage rasteriseGlyph(FT_Face face, unsigned char code) {
+    GlyphImage glyph;
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_DEFAULT))
+        throw std::runtime_error("FT_Load_Glyph failed");
+    // 26.6 fixed point to whole pixels, rounding towards minus infinity.
+    glyph.advance = static_cast<int>(face->glyph->advance.x >> 6);
+    FT_Glyph copy = nullptr;
+    if (FT_Get_Glyph(face->glyph, &copy)) throw std::runtime_error("FT_Get_Glyph failed");
+    // On failure the copy is left as it was (an outline, say) and the glyph stays empty.
+    int largestSide = largestGlyphSide(face);
+    bool renders = copy->format != FT_GLYPH_FORMAT_OUTLINE || outlineFits(copy, largestSide);
+    if (renders && FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0 &&
+        copy->format == FT_GLYPH_FORMAT_BITMAP)
+        fillTexels(glyph, reinterpret_cast<FT_BitmapGlyph>(copy), largestSide);
+    FT_Done_Glyph(copy);
+    return glyph;
+}
+
 float buildGlyph(FT_Face face, unsigned char code, unsigned int listBase,
                  unsigned int* glyphTextures) {
     if (code <= 10) return 0.0f;
-    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_DEFAULT))
-        throw std::runtime_error("FT_Load_Glyph failed");
-    FT_Glyph glyph = nullptr;
-    if (FT_Get_Glyph(face->glyph, &glyph)) throw std::runtime_error("FT_Get_Glyph failed");
-    FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1);
-    FT_BitmapGlyph bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
-    const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
-    int tw = textureSide(static_cast<int>(bitmap.width));
-    int th = textureSide(static_cast<int>(bitmap.rows));
-    uploadGlyphTexture(glyphTextures[code], bitmap, tw, th);
-    // 26.6 fixed point to whole pixels, rounding towards minus infinity.
-    int advance = static_cast<int>(face->glyph->advance.x >> 6);
-    recordGlyphList(listBase + code, glyphTextures[code], bitmapGlyph, tw, th, advance);
-    FT_Done_Glyph(glyph);
-    return static_cast<float>(advance);
+    GlyphImage glyph = rasteriseGlyph(face, code);
+    uploadGlyphTexture(glyphTextures[code], glyph);
+    recordGlyphList(listBase + code, glyphTextures[code], glyph);
+    return static_cast<float>(glyph.advance);
 }
 
 void buildGlyphs(Font& font) {
@@ -111,16 +172,29 @@ void buildGlyphs(Font& font) {
                                          font.glyphTextures);
 }
 
-void buildFont(Font& font, const std::string& path, int size) {
+void openFontFace(Font& font, const std::string& path, int size) {
     if (FT_Init_FreeType(&font.library)) throw std::runtime_error("FT_Init_FreeType failed");
-    if (FT_New_Face(font.library, path.c_str(), 0, &font.face))
-        throw std::runtime_error(
-            "FT_New_Face failed (there is probably a problem with your font file)");
+    const char* unusable = "FT_New_Face failed (there is probably a problem with your font file)";
+    if (FT_New_Face(font.library, path.c_str(), 0, &font.face)) throw std::runtime_error(unusable);
     // Codes 128 to 255 are Latin-1, which Unicode numbers alike; a font without a Unicode map
-    // keeps the map FreeType chose.
+    // keeps the map FreeType chose, so this result may be a failure.
     FT_Select_Charmap(font.face, FT_ENCODING_UNICODE);
-    FT_Set_Char_Size(font.face, size * 64, size * 64, 96, 96);
-    font.built = true;
-    font.size = size;
-    buildGlyphs(font);
+    // A face that takes no size (a bitmap font without this one) cannot give a single glyph.
+    if (FT_Set_Char_Size(font.face, size * 64, size * 64, 96, 96)) {
+        FT_Done_Face(font.face);
+        font.face = nullptr;
+        throw std::runtime_error(unusable);
+    }
+}
+
+void buildFont(Font& font, const std::string& path, int size) {
+    try {
+        openFontFace(font, path, size);
+        font.built = true;
+        font.size = size;
+        buildGlyphs(font);
+    } catch (const std::runtime_error& failure) {
+        // Two fonts share the messages: the path says which one failed.
+        throw std::runtime_error(path + ": " + failure.what());
+    }
 }

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <string>
+#include <vector>
 
 // The integer as "%d".
 std::string intToText(int value);
@@ -31,8 +32,24 @@ struct Font {
     FT_Face face = nullptr;
 };
 
-// Opens the font file at the size in points and builds codes 11 to 254; throws runtime_error.
+// One glyph rasterised for its texture: bitmap size and bearings, texture sides (powers of two,
+// at least 1), luminance-alpha texels row by row from the top, pen advance in whole pixels.
+struct GlyphImage {
+    int width = 0, rows = 0, left = 0, top = 0;
+    int textureWidth = 1, textureHeight = 1;
+    int advance = 0;
+    std::vector<unsigned char> texels = {0, 0};
+};
+
+// Opens the font file at the size in points and builds codes 11 to 254; throws runtime_error
+// with the path, ": " and the failing step's message.
 void buildFont(Font& font, const std::string& path, int size);
+// Starts the font's FreeType library and opens its face at the size, without GL; throws
+// runtime_error (the face's message for a file that is no usable font).
+void openFontFace(Font& font, const std::string& path, int size);
+// Rasterises code's glyph without GL; one that cannot be rendered (or 1-bit bitmaps aside, is
+// not 8-bit grey) comes back empty with its advance. Throws when the glyph cannot be loaded.
+GlyphImage rasteriseGlyph(FT_Face face, unsigned char code);
 // Allocates the font's lists and textures and builds every glyph, filling the advances.
 void buildGlyphs(Font& font);
 // Builds code's texture and display list; returns its advance in pixels (0 when none).

@@ -139,6 +139,14 @@ TEST_F(BmpReader, RefusesBrokenFilesWithTheirMessages) {
         {"pixel rows cut short", valid.substr(0, valid.size() - 5), "cut short", false},
         {"huge width", patched(18, 0x7fffffff), "cut short", false},
         {"huge height", patched(22, 0x40000000), "cut short", false},
+        // Row bytes times rows passes 2^63 here, so a multiplied size would wrap.
+        {"width and height near 2^31",
+         [&] {
+             std::string s = patched(18, 0x7fffffff);
+             put32(s, 22, 0x7fffffff);
+             return s;
+         }(),
+         "cut short", false},
         {"most negative height", patched(22, 0x80000000), "out of range", false},
         {"negative width", patched(18, 0xfffffffd), "negative", false},
         {"offset past the end", patched(10, 100000), "cut short", false},

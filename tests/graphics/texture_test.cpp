@@ -5,7 +5,10 @@
 
 #include <GL/gl.h>
 
+#include <SDL.h>
+
 #include <cctype>
+#include <cstdint>
 
 namespace {
 // JPEG is lossy even at quality 100 without chroma subsampling.
@@ -150,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtensionCase{"pic.Bmp", nullptr, true, true, GL_RGBA8},
                       ExtensionCase{"logo.PNG", "rgba.png", false, true, GL_RGBA8},
                       ExtensionCase{"back.jpg", "photo.jpg", true, false, GL_RGB8},
-                      ExtensionCase{"picture", "rgba.png", false, false, GL_RGB8},
-                      ExtensionCase{"picture.", "rgba.png", false, false, GL_RGB8}),
+                      ExtensionCase{"back.JPEG", "photo.jpg", true, false, GL_RGB8},
+                      ExtensionCase{"shade.tga", "image.tga", true, false, GL_RGB8}),
     [](const ::testing::TestParamInfo<ExtensionCase>& info) {
         std::string name = info.param.path;
         for (char& c : name)
@@ -195,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DecodedCase{"photo.jpg", jpegTolerance, opaque},
                       DecodedCase{"rgb.png", 0, opaque},
                       DecodedCase{"palette.png", 0, {255, 255, 0, 255, 255, 255}},
-                      DecodedCase{"image.gif", 0, opaque}, DecodedCase{"image.tga", 0, opaque}),
+                      DecodedCase{"image.tga", 0, opaque}),
     [](const ::testing::TestParamInfo<DecodedCase>& info) {
         std::string name = info.param.fixture;
         return name.substr(0, name.find('.')) + "_" + name.substr(name.find('.') + 1);
@@ -208,6 +211,130 @@ TEST_F(TextureDeathTest, UndecodableFileStopsWithPathAndReason) {
     std::string log = readFileBytes("ERROR.txt");
     EXPECT_EQ(log.rfind("broken.png: ", 0), 0u) << log;
     EXPECT_GT(log.size(), std::string("broken.png: ").size()) << log;
+}
+
+// Each decoder sees only files named for it, so bytes of another kind (which the image library
+// would otherwise hand to whatever decoder their content suggests) are refused at once, and so
+// is a JPEG that stops before its end-of-image marker.
+struct RefusedPicture {
+    const char* path;
+    std::string bytes;
+    const char* reason; // the log after "path: "
+};
+
+std::string fixtureBytes(const std::string& fixture) {
+    return readFileBytes(sourcePath("tests/graphics/fixtures/" + fixture));
+}
+
+std::string withoutTail(const std::string& bytes, size_t cut) {
+    return bytes.substr(0, bytes.size() - cut);
+}
+
+const char* const unreadType = "not a picture type the loader reads (bmp, jpg, jpeg, png, tga)";
+const char* const cutJpeg = "JPEG data cut short, without its end-of-image marker";
+const char* const cutPng = "PNG data cut short, without its IEND chunk";
+
+// The PNG with its second chunk's length set to the given value.
+std::string pngChunkClaiming(std::string png, uint32_t length) {
+    size_t second = 8 + 12 + 13; // after the signature and IHDR
+    // Without the fixtures (the binary listing its tests) there is nothing to patch.
+    if (png.size() < second + 4) return png;
+    for (int i = 0; i < 4; ++i)
+        png[second + i] = static_cast<char>(length >> (24 - 8 * i));
+    return png;
+}
+
+class RefusedPictureTest : public TextureDeathTest,
+                           public ::testing::WithParamInterface<RefusedPicture> {};
+
+TEST_P(RefusedPictureTest, StopsNamingTheFileAndTheReason) {
+    const RefusedPicture& c = GetParam();
+    writeFileBytes(c.path, c.bytes);
+    Texture t{};
+    EXPECT_EXIT(loadTexture(t, c.path, false), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(c.path) + ": " + c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedPictureTest,
+    ::testing::Values(
+        RefusedPicture{"picture", fixtureBytes("rgba.png"), unreadType},
+        RefusedPicture{"picture.", fixtureBytes("rgba.png"), unreadType},
+        RefusedPicture{"image.gif", fixtureBytes("image.gif"), unreadType},
+        RefusedPicture{"background1.jpg", fixtureBytes("image.gif"), "not a JPEG file"},
+        RefusedPicture{"bm.png", "BM\x01\x02", "not a PNG file"},
+        RefusedPicture{"photo.png", fixtureBytes("photo.jpg"), "not a PNG file"},
+        RefusedPicture{"half.jpg", fixtureBytes("photo.jpg").substr(0, 250), cutJpeg},
+        RefusedPicture{"tail.jpg", withoutTail(fixtureBytes("photo.jpg"), 2), cutJpeg},
+        // The image library's PNG reader takes short reads for data: a cut or lying chunk would
+        // keep its decoder reading for ever.
+        RefusedPicture{"cut.png", withoutTail(fixtureBytes("palette.png"), 20), cutPng},
+        RefusedPicture{"lying.png", pngChunkClaiming(fixtureBytes("palette.png"), 512), cutPng}),
+    [](const ::testing::TestParamInfo<RefusedPicture>& info) {
+        std::string name = info.param.path;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+// A picture wider or higher than the limit (the GL implementation's GL_MAX_TEXTURE_SIZE, for
+// loadTexture) is refused with both sizes before it is converted, and before it is decoded when
+// its header tells the size.
+struct OversizedPicture {
+    const char* path;
+    std::string bytes;
+    int maxSide;
+    const char* reason;
+};
+
+// A PNG of one IHDR chunk claiming the size, then IEND: refused before any decoding, which
+// would fail on its missing image data.
+std::string pngClaiming(uint32_t width, uint32_t height) {
+    std::string header = fixtureBytes("rgb.png").substr(0, 8 + 12 + 13);
+    header.resize(8 + 12 + 13);
+    for (int i = 0; i < 4; ++i) {
+        header[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        header[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    return header + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+}
+
+class OversizedPictureTest : public TextureDeathTest,
+                             public ::testing::WithParamInterface<OversizedPicture> {};
+
+TEST_P(OversizedPictureTest, IsRefusedWithBothSizes) {
+    const OversizedPicture& c = GetParam();
+    EXPECT_EXIT(decodePicture(c.bytes, c.path, c.maxSide), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(c.path) + ": " + c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, OversizedPictureTest,
+    ::testing::Values(
+        OversizedPicture{"a.png", fixtureBytes("rgb.png"), 2,
+                         "picture of 3 x 2 pixels, larger than the 2 x 2 that OpenGL takes"},
+        OversizedPicture{"b.jpg", fixtureBytes("photo.jpg"), 1,
+                         "picture of 3 x 2 pixels, larger than the 1 x 1 that OpenGL takes"},
+        OversizedPicture{"c.tga", fixtureBytes("image.tga"), 2,
+                         "picture of 3 x 2 pixels, larger than the 2 x 2 that OpenGL takes"},
+        OversizedPicture{
+            "d.png", pngClaiming(16206, 16206), 8192,
+            "picture of 16206 x 16206 pixels, larger than the 8192 x 8192 that OpenGL takes"},
+        OversizedPicture{
+            "e.png", pngClaiming(1, 100000), 16384,
+            "picture of 1 x 100000 pixels, larger than the 16384 x 16384 that OpenGL takes"}));
+
+TEST(PictureDecoding, ASurfaceWithinTheLimitComesBackInTheUploadLayout) {
+    SDL_Surface* rgba = decodePicture(fixtureBytes("rgba.png"), "x.PNG", 3);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 3);
+    EXPECT_EQ(rgba->h, 2);
+    EXPECT_EQ(rgba->format->BytesPerPixel, 4);
+    SDL_FreeSurface(rgba);
+    SDL_Surface* rgb = decodePicture(fixtureBytes("photo.jpg"), "x.jpeg", 3);
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_EQ(rgb->format->BytesPerPixel, 3);
+    SDL_FreeSurface(rgb);
 }
 
 TEST_F(TextureDeathTest, MissingFileStopsWithThePath) {

@@ -247,6 +247,22 @@ class DummyDriver : public ScratchDir {
     }
 };
 
+// The stream is started paused in one go, so the audio thread never moves it off the start.
+TEST_F(DummyDriver, StreamWaitsPausedAtTheStart) {
+    ASSERT_FALSE(soundDeviceIsSilent(soundSystem.system));
+    writeTone("tone.wav", 22050, 3000);
+    for (int slot = 0; slot < 20; ++slot) {
+        loadStream(soundSystem, "tone.wav", slot);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        unsigned at = 1;
+        bool paused = false;
+        ASSERT_EQ(soundChannelGetPosition(channels[slot], &at), soundOk);
+        ASSERT_EQ(soundChannelGetPaused(channels[slot], &paused), soundOk);
+        EXPECT_EQ(at, 0u) << slot;
+        EXPECT_TRUE(paused) << slot;
+    }
+}
+
 TEST_F(DummyDriver, SegmentPlaysInRealTime) {
     ASSERT_FALSE(soundDeviceIsSilent(soundSystem.system));
     writeTone("tone.wav", 22050, 3000);

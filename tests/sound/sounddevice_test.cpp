@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "soundfiles.h"
@@ -202,4 +203,56 @@ TEST_F(ManualDevice, SilentClockMovesWithTime) {
     // Sleeping 200 ms lets at least that much time pass; the rest is rounding.
     EXPECT_GE(positionOf(running), 199u);
     EXPECT_EQ(positionOf(held), heldAt);
+}
+
+// A FLAC header may promise 2^36 frames over a few hundred bytes: the load takes what the file
+// holds instead of making room for what the header says.
+TEST_F(ManualDevice, AHeaderPromisingMoreThanTheFileHoldsLoadsWhatItHolds) {
+    writeSoundFile("lying.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 2,
+                   std::vector<float>(2 * 800, 0.25f));
+    std::string bytes = readFileBytes("lying.flac");
+    // The total sample count: the low 4 bits of byte 21 and bytes 22 to 25.
+    bytes[21] = static_cast<char>(bytes[21] | 0x0F);
+    for (int i = 22; i < 26; ++i)
+        bytes[i] = '\xFF';
+    writeFileBytes("lying.flac", bytes);
+    for (SoundMode mode : {soundModeDefault, soundModeStream}) {
+        SoundChannel* channel = play("lying.flac", mode);
+        ASSERT_NE(channel, nullptr);
+        ASSERT_EQ(soundDeviceAdvance(device, 90), soundOk);
+        EXPECT_TRUE(playingOf(channel)) << mode;
+        ASSERT_EQ(soundDeviceAdvance(device, 20), soundOk);
+        EXPECT_FALSE(playingOf(channel)) << mode;
+        EXPECT_EQ(positionOf(channel), 100u) << mode;
+    }
+}
+
+// A real device, SDL's dummy driver, whose mix runs on SDL's audio thread in real time.
+class RealDevice : public ManualDevice {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        device = startDevice(soundOutputAuto, 8);
+        ASSERT_FALSE(soundDeviceIsSilent(device));
+    }
+};
+
+// The audio thread reads no file: it plays what the frame update decoded ahead of the channel
+// (a second of it) and then waits for more, still playing, until updates come again.
+TEST_F(RealDevice, TheAudioThreadPlaysOnlyWhatTheUpdatesDecoded) {
+    writeTone("tone.wav", 22050, 5000);
+    SoundChannel* channel = play("tone.wav", soundModeStream);
+    usleep(2500 * 1000);
+    unsigned waited = positionOf(channel);
+    EXPECT_GE(waited, 900u);
+    EXPECT_LE(waited, 1300u);
+    EXPECT_TRUE(playingOf(channel));
+    // With updates it plays on to the end; the deadline only keeps a broken mix from hanging.
+    for (int n = 0; n < 2000 && playingOf(channel); ++n) {
+        ASSERT_EQ(soundSystemUpdate(device), soundOk);
+        usleep(5 * 1000);
+    }
+    EXPECT_FALSE(playingOf(channel));
+    EXPECT_EQ(positionOf(channel), 5000u);
 }

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -104,22 +105,29 @@ TEST(TextWidth, SumsTheAdvancesOfUnsignedBytesTimesTheScale) {
     EXPECT_EQ(textWidth(font, "", 3), 0.0f);
 }
 
+// Every file that is no usable font gives the face's message after the font's path, so that
+// the log says which of the game's fonts it is.
 struct UnusableFont {
     const char* path;
-    const char* content; // null: no such file
+    const char* content; // null: no such file; "/": a folder
 };
 
 class UnusableFontTest : public FontTest, public ::testing::WithParamInterface<UnusableFont> {};
 
-TEST_P(UnusableFontTest, ThrowsTheFaceMessageUnbuilt) {
-    if (GetParam().content) writeFileBytes(GetParam().path, GetParam().content);
+TEST_P(UnusableFontTest, ThrowsThePathAndTheFaceMessageUnbuilt) {
+    const UnusableFont& c = GetParam();
+    if (c.content && std::string(c.content) == "/")
+        std::filesystem::create_directory(c.path);
+    else if (c.content)
+        writeFileBytes(c.path, c.content);
     Font font;
     try {
-        buildFont(font, GetParam().path, 21);
+        buildFont(font, c.path, 21);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "FT_New_Face failed (there is probably a problem with your font file)");
+        EXPECT_EQ(e.what(), std::string(c.path) +
+                                ": FT_New_Face failed (there is probably a problem with your "
+                                "font file)");
     }
     EXPECT_FALSE(font.built);
     EXPECT_FALSE(font.listsReady);
@@ -128,7 +136,86 @@ TEST_P(UnusableFontTest, ThrowsTheFaceMessageUnbuilt) {
 INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
                          ::testing::Values(UnusableFont{"arial.ttf", "this is no font"},
                                            UnusableFont{"missing.ttf", nullptr},
-                                           UnusableFont{"empty.ttf", ""}));
+                                           UnusableFont{"empty.ttf", ""},
+                                           UnusableFont{"folder.ttf", "/"}));
+
+// A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
+// hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.
+const char* const monoFont = R"(STARTFONT 2.1
+FONT -taupier-mono-medium-r-normal--28-210-96-96-c-40-iso10646-1
+SIZE 21 96 96
+FONTBOUNDINGBOX 4 4 0 0
+STARTPROPERTIES 5
+PIXEL_SIZE 28
+POINT_SIZE 210
+RESOLUTION_X 96
+RESOLUTION_Y 96
+SPACING "C"
+ENDPROPERTIES
+CHARS 2
+STARTCHAR A
+ENCODING 65
+SWIDTH 500 0
+DWIDTH 4 0
+BBX 3 2 0 0
+BITMAP
+A0
+40
+ENDCHAR
+STARTCHAR B
+ENCODING 66
+SWIDTH 500 0
+DWIDTH 5 0
+BBX 0 0 0 0
+BITMAP
+ENDCHAR
+ENDFONT
+)";
+
+TEST_F(FontTest, OneBitBitmapsBecomeFullGreyTexels) {
+    writeFileBytes("mono.ttf", monoFont);
+    Font font;
+    buildFont(font, "mono.ttf", 21);
+    int tw = 0, th = 0;
+    std::vector<Pixel> a = readTexture(font.glyphTextures['A'], tw, th);
+    ASSERT_EQ(tw, 4);
+    ASSERT_EQ(th, 2);
+    std::vector<int> grey;
+    for (const Pixel& p : a) {
+        EXPECT_EQ(p.a, p.r);
+        grey.push_back(p.r);
+    }
+    EXPECT_EQ(grey, (std::vector<int>{255, 0, 255, 0, 0, 255, 0, 0}));
+    EXPECT_EQ(font.advances['A'], 4.0f);
+    // A glyph without bitmap data is an empty glyph that still moves the pen.
+    readTexture(font.glyphTextures['B'], tw, th);
+    EXPECT_EQ(tw, 1);
+    EXPECT_EQ(th, 1);
+    EXPECT_EQ(font.advances['B'], 5.0f);
+}
+
+TEST_F(FontTest, ABitmapFontWithoutTheSizeIsNoUsableFont) {
+    writeFileBytes("mono.ttf", monoFont);
+    Font font;
+    EXPECT_THROW(buildFont(font, "mono.ttf", 60), std::runtime_error);
+    EXPECT_FALSE(font.built);
+}
+
+// At 4000 points W is over 4096 pixels wide, more than a glyph texture is given: it comes back
+// empty, with the advance its outline gives. (A damaged font's glyphs over four ems fare alike.)
+TEST(GlyphRaster, AGlyphTooLargeForATextureIsEmpty) {
+    Font font;
+    openFontFace(font, sansPath, 4000);
+    GlyphImage w = rasteriseGlyph(font.face, 'W');
+    EXPECT_EQ(w.width, 0);
+    EXPECT_EQ(w.rows, 0);
+    EXPECT_EQ(w.textureWidth, 1);
+    EXPECT_EQ(w.textureHeight, 1);
+    EXPECT_EQ(w.texels, (std::vector<unsigned char>{0, 0}));
+    EXPECT_GT(w.advance, 4096);
+    FT_Done_Face(font.face);
+    FT_Done_FreeType(font.library);
+}
 
 // Texture sides are the smallest powers of two not below the bitmap's (at least 1); every
 // texel holds the bitmap's grey value as luminance and alpha, 0 outside the bitmap.

@@ -1,0 +1,16 @@
+# Sourced by replay.sh and longrun.sh: builds the fuzz targets into build-fuzz with clang.
+# Sets fuzzTargets (the target names) and fuzzBuild (the build folder, FUZZ_BUILD_DIR or build-fuzz); returns 1 without clang.
+fuzzRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+fuzzBuild="${FUZZ_BUILD_DIR:-$fuzzRoot/build-fuzz}"
+fuzzCorpus="$fuzzRoot/tools/fuzz/corpus"
+fuzzTargets=(bmp picture font glyphatlas keyvalue textbuffer strings)
+
+buildFuzzTargets() {
+    if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
+        echo "clang not found: the fuzz targets are not built" >&2
+        return 1
+    fi
+    cmake -S "$fuzzRoot/tools/fuzz" -B "$fuzzBuild" -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    cmake --build "$fuzzBuild" -j"${FUZZ_BUILD_JOBS:-8}" >/dev/null
+}
