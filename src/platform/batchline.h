@@ -1,0 +1,13 @@
+// How taupier-batch reads one line of a batch file, apart from running it.
+#pragma once
+#include <string>
+
+// A batch line ready to run.
+struct BatchLine {
+    std::string command; // in UTF-8, each doubled percent sign made one
+    bool shown = true;   // false for a line that began with "@"
+};
+
+// The line (without its "\n") less a final carriage return and a leading "@", converted from
+// code page 850.
+BatchLine readBatchLine(std::string line);

@@ -1,0 +1,6 @@
+@echo off
+echo 50%% r‚ussite … bient“t
+°±²Ûÿ
+@GetKey
+
+echo fin%
