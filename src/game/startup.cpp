@@ -3,6 +3,8 @@
 #include "scene.h"
 #include "sound.h"
 
+#include <malloc.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -173,4 +175,6 @@ void loadAssets() {
     }
     throwFatalErrors(false);
     decoder.join();
+    // The thread's decoding buffers are freed; its heap goes back to the system with them.
+    malloc_trim(0);
 }
