@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -136,8 +137,12 @@ DecodedAsset takeDecoded(int k) {
 }
 
 // The process may end only once the decoding thread has: it writes the records above.
-[[noreturn]] void stopStartUp(const std::string& message) {
+void joinDecoder() {
     if (decoder.joinable()) decoder.join();
+}
+
+[[noreturn]] void stopStartUp(const std::string& message) {
+    joinDecoder();
     fatalError(message);
 }
 
@@ -154,6 +159,10 @@ void startAssetDecoding() {
     for (DecodedAsset& asset : decodedAssets)
         asset = DecodedAsset();
     decoder = std::thread(decodeAssets);
+    // A process that ends before loadAssets (the window system refusing the window, say) ends
+    // as it would have without the thread: the thread finishes first, then the exit goes on.
+    static const bool joinedAtExit = std::atexit(joinDecoder) == 0;
+    (void)joinedAtExit;
 }
 
 void loadAssets() {

@@ -77,3 +77,17 @@ TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
         EXPECT_EQ(readFileBytes(folder + "/ERROR.txt"), c.firstMessage) << c.name;
     }
 }
+
+// Without a display the window system ends the process while the pictures are still decoding
+// on their thread: the process ends as the window system has it end, not by an abort.
+TEST(StartUpOrder, NoDisplayEndsWithTheWindowSystemsFailure) {
+    std::string folder = folderWithDamage([](const std::string&) {});
+    pid_t game = fork();
+    if (game == 0) {
+        unsetenv("DISPLAY");
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl(TAUPIER_BINARY, TAUPIER_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    EXPECT_EQ(waitForExit(game, 30), 1);
+}
