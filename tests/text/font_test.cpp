@@ -141,39 +141,12 @@ INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
 
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
 // hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.
-const char* const monoFont = R"(STARTFONT 2.1
-FONT -taupier-mono-medium-r-normal--28-210-96-96-c-40-iso10646-1
-SIZE 21 96 96
-FONTBOUNDINGBOX 4 4 0 0
-STARTPROPERTIES 5
-PIXEL_SIZE 28
-POINT_SIZE 210
-RESOLUTION_X 96
-RESOLUTION_Y 96
-SPACING "C"
-ENDPROPERTIES
-CHARS 2
-STARTCHAR A
-ENCODING 65
-SWIDTH 500 0
-DWIDTH 4 0
-BBX 3 2 0 0
-BITMAP
-A0
-40
-ENDCHAR
-STARTCHAR B
-ENCODING 66
-SWIDTH 500 0
-DWIDTH 5 0
-BBX 0 0 0 0
-BITMAP
-ENDCHAR
-ENDFONT
-)";
+std::string monoFont() {
+    return readFileBytes(sourcePath("tests/text/fixtures/mono.bdf"));
+}
 
 TEST_F(FontTest, OneBitBitmapsBecomeFullGreyTexels) {
-    writeFileBytes("mono.ttf", monoFont);
+    writeFileBytes("mono.ttf", monoFont());
     Font font;
     buildFont(font, "mono.ttf", 21);
     int tw = 0, th = 0;
@@ -195,7 +168,7 @@ TEST_F(FontTest, OneBitBitmapsBecomeFullGreyTexels) {
 }
 
 TEST_F(FontTest, ABitmapFontWithoutTheSizeIsNoUsableFont) {
-    writeFileBytes("mono.ttf", monoFont);
+    writeFileBytes("mono.ttf", monoFont());
     Font font;
     EXPECT_THROW(buildFont(font, "mono.ttf", 60), std::runtime_error);
     EXPECT_FALSE(font.built);

@@ -79,37 +79,10 @@ def font():
     return out + data
 
 
-# A bitmap font of one 28-pixel strike (21 points at 96 dots per inch): 1-bit glyphs.
-MONO = b"""STARTFONT 2.1
-FONT -taupier-mono-medium-r-normal--28-210-96-96-c-40-iso10646-1
-SIZE 21 96 96
-FONTBOUNDINGBOX 4 4 0 0
-STARTPROPERTIES 5
-PIXEL_SIZE 28
-POINT_SIZE 210
-RESOLUTION_X 96
-RESOLUTION_Y 96
-SPACING "C"
-ENDPROPERTIES
-CHARS 2
-STARTCHAR A
-ENCODING 65
-SWIDTH 500 0
-DWIDTH 4 0
-BBX 3 2 0 0
-BITMAP
-A0
-40
-ENDCHAR
-STARTCHAR B
-ENCODING 66
-SWIDTH 500 0
-DWIDTH 5 0
-BBX 0 0 0 0
-BITMAP
-ENDCHAR
-ENDFONT
-"""
+# A bitmap font of one 28-pixel strike (21 points at 96 dots per inch): 1-bit glyphs. The font
+# tests use the same file.
+MONO_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "text",
+                         "fixtures", "mono.bdf")
 
 if __name__ == "__main__":
     os.makedirs(HERE, exist_ok=True)
@@ -117,4 +90,5 @@ if __name__ == "__main__":
         with open(os.path.join(HERE, name), "wb") as f:
             f.write(bytes([choice]) + font())
     with open(os.path.join(HERE, "mono-21.bdf"), "wb") as f:
-        f.write(bytes([0]) + MONO)
+        with open(MONO_PATH, "rb") as mono:
+            f.write(bytes([0]) + mono.read())
