@@ -11,19 +11,6 @@ void startSceneTest() {
     glDisable(GL_ALPHA_TEST);
 }
 
-unsigned makeTexture(int width, int height, const std::vector<Pixel>& texels) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    return name;
-}
-
 unsigned solidTexture(Pixel colour) {
     return makeTexture(2, 2, std::vector<Pixel>(4, colour));
 }

@@ -10,8 +10,6 @@
 
 // Opens the test window, clears it and leaves depth testing, blending and alpha test off.
 void startSceneTest();
-// An RGBA texture with nearest filtering from texels listed top row first; left bound.
-unsigned makeTexture(int width, int height, const std::vector<Pixel>& texels);
 // A width x height texture of one colour.
 unsigned solidTexture(Pixel colour);
 // Whether each channel is within tolerance of (r, g, b).

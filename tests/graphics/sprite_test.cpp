@@ -15,18 +15,6 @@ class SpriteTest : public ScratchDir {
     }
 };
 
-// A texture made straight from RGBA texels, top row first, nearest filtering.
-GLuint makeTexture(int width, int height, const std::vector<Pixel>& texels) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels.data());
-    return name;
-}
-
 const Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
 const Pixel white{255, 255, 255, 255}, clearWhite{255, 255, 255, 0};
 

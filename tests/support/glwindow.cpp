@@ -63,6 +63,20 @@ std::vector<Pixel> readTexture(unsigned int name, int& width, int& height) {
     return texels;
 }
 
+unsigned makeTexture(int width, int height, const std::vector<Pixel>& texels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    // Rows of odd widths are packed: the default alignment of 4 would skew them.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return name;
+}
+
 int textureInternalFormat(unsigned int name) {
     glBindTexture(GL_TEXTURE_2D, name);
     GLint format = 0;

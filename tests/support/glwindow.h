@@ -17,5 +17,7 @@ Pixel readPixel(int x, int y);
 std::vector<Pixel> readPixels(int x, int y, int width, int height);
 // Level 0 of the texture as RGBA texels, top row first; width and height filled in.
 std::vector<Pixel> readTexture(unsigned int name, int& width, int& height);
+// A texture made straight from RGBA texels, top row first, with nearest filtering; its name.
+unsigned makeTexture(int width, int height, const std::vector<Pixel>& texels);
 // The internal format OpenGL reports for level 0 of the texture.
 int textureInternalFormat(unsigned int name);
