@@ -143,6 +143,7 @@ void joinDecoder() {
 
 [[noreturn]] void stopStartUp(const std::string& message) {
     joinDecoder();
+    throwFatalErrors(false);
     fatalError(message);
 }
 
@@ -171,14 +172,10 @@ void loadAssets() {
     throwFatalErrors(true);
     for (int k = 0; k < assetCount; ++k) {
         DecodedAsset asset = takeDecoded(k);
-        if (!asset.failure.empty()) {
-            throwFatalErrors(false);
-            stopStartUp(asset.failure);
-        }
+        if (!asset.failure.empty()) stopStartUp(asset.failure);
         try {
             uploadAsset(k, asset);
         } catch (const FatalErrorThrown& failure) {
-            throwFatalErrors(false);
             stopStartUp(failure.message);
         }
     }

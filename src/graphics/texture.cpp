@@ -303,7 +303,8 @@ SDL_Surface* decodeAs(const PictureType& type, const std::string& bytes, const s
     return decoded;
 }
 
-std::string readWholeFile(const std::string& path) {
+// The file's bytes as the decoders take them; a file that cannot be opened is fatal.
+std::string pictureBytes(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) fatalError(path);
     std::string bytes;
@@ -362,7 +363,7 @@ DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparen
         return picture;
     }
     picture.withAlpha = pictureAlpha(path);
-    picture.surface = decodePicture(readWholeFile(path), path, maxSide);
+    picture.surface = decodePicture(pictureBytes(path), path, maxSide);
     picture.width = picture.surface->w;
     picture.height = picture.surface->h;
     return picture;
