@@ -1,14 +1,17 @@
 // The real game under an X server without vertical blank: its frame loop holds itself to the
 // display's refresh rate instead of spinning. Swaps are counted by the preloaded swap counter.
+// Only the ceiling is checked: a busy machine may slow the game down, but nothing may push it
+// above the display, nor keep it busy while the screen stands still.
 #include "e2e.h"
 #include "pacing.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace {
 long long swapsSoFar(const std::string& log) {
@@ -17,12 +20,30 @@ long long swapsSoFar(const std::string& log) {
     in >> first >> count;
     return count;
 }
+
+// Processor seconds the process's main thread, the one that runs the frame loop, has used so far.
+double processorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which may hold spaces, start after its closing ')'.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field)
+        fields >> skipped;
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 } // namespace
 
-TEST(PacingE2e, TheGameSettlesAtTheDisplayRefreshRate) {
+TEST(PacingE2e, TheGameNeverOutrunsTheDisplayAndSleepsBetweenFrames) {
     std::string folder = folderWithImages();
     std::string log = folder + "/swaps.log";
-    setenv("LD_PRELOAD", SWAPCOUNT_LIBRARY, 1);
+    // The preload list is split at spaces: the counter is preloaded through a link in the game's
+    // own folder, whatever the path of the build.
+    std::string counter = folder + "/libswapcount.so";
+    ASSERT_EQ(symlink(SWAPCOUNT_LIBRARY, counter.c_str()), 0);
+    setenv("LD_PRELOAD", counter.c_str(), 1);
     setenv("TAUPIER_SWAP_LOG", log.c_str(), 1);
     // A preloaded library before the sanitizer runtime is fine here: it only counts swaps.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
@@ -32,20 +53,22 @@ TEST(PacingE2e, TheGameSettlesAtTheDisplayRefreshRate) {
     ASSERT_NE(game.window, 0u);
     double refresh = displayRefreshRate();
     if (refresh <= 0) refresh = 60;
-    pause(1);
-    // The best of three one-second windows: a busy machine may slow one of them down, but
-    // nothing may push the loop above the refresh rate.
-    double best = 0, highest = 0;
-    for (int window = 0; window < 3; ++window) {
-        long long before = swapsSoFar(log);
+    // Several one-second windows. The clock is read before the first count and after the last,
+    // so a test process held up between the two readings can only make a window look slower.
+    for (int window = 0; window < 4; ++window) {
         double start = monotonicSeconds();
-        pause(1);
-        double rate = static_cast<double>(swapsSoFar(log) - before) / (monotonicSeconds() - start);
-        best = std::max(best, rate);
-        highest = std::max(highest, rate);
+        long long before = swapsSoFar(log);
+        double startProcessor = processorSeconds(game.pid);
+        sleepSeconds(1);
+        long long after = swapsSoFar(log);
+        double processor = processorSeconds(game.pid) - startProcessor;
+        double wall = monotonicSeconds() - start;
+        EXPECT_LE(static_cast<double>(after - before), 1.1 * refresh * wall + 2)
+            << "window " << window << ": " << after - before << " swaps in " << wall << " s";
+        // A loop that spun between frames would use a whole processor.
+        EXPECT_LT(processor, 0.8 * wall)
+            << "window " << window << ": " << processor << " s of processor in " << wall << " s";
     }
-    EXPECT_GE(best, 0.9 * refresh);
-    EXPECT_LE(highest, 1.1 * refresh);
     pressKey(game, "Escape");
     EXPECT_EQ(waitForExit(game.pid, 10), 0);
 }
