@@ -51,6 +51,7 @@ void initInputAndClock() {
     mouse.rawX = -1;
     mouse.prevX = -1;
     mouse.middleDown = mouse.rightDown = mouse.leftDown = false;
+    mouse.middlePressed = mouse.rightPressed = mouse.leftPressed = false;
     mouse.wheel = 0;
     updateMouse(mouse);
 }

@@ -13,7 +13,27 @@ constexpr int upperNoteKeys[22] = {65, 50, 90, 51, 69, 82, 53,  84,  54,  89, 55
 bool isModifier(int code) {
     return (code >= 16 && code <= 18) || (code >= 160 && code <= 165);
 }
+
+void storeButton(bool& held, bool& pressed, bool down) {
+    if (down && !held) pressed = true;
+    held = down;
+}
+
+// Frames a button has been held, this one included. A press kept since the last frame counts
+// even when the button is up again; one that follows a release while the button was counted
+// starts a new count.
+int heldFrames(int frames, bool held, bool& pressed) {
+    int counted = pressed && frames > 0 ? 1 : held || pressed ? frames + 1 : 0;
+    pressed = false;
+    return counted;
+}
 } // namespace
+
+void setMouseButton(MouseState& m, int button, bool down) {
+    if (button == 0) storeButton(m.leftDown, m.leftPressed, down);
+    if (button == 1) storeButton(m.middleDown, m.middlePressed, down);
+    if (button == 2) storeButton(m.rightDown, m.rightPressed, down);
+}
 
 void updateMouse(MouseState& m) {
     if (m.prevX != -1) {
@@ -30,9 +50,9 @@ void updateMouse(MouseState& m) {
         m.prevX = m.x;
         m.prevY = m.y;
     }
-    m.leftFrames = m.leftDown ? m.leftFrames + 1 : 0;
-    m.rightFrames = m.rightDown ? m.rightFrames + 1 : 0;
-    m.middleFrames = m.middleDown ? m.middleFrames + 1 : 0;
+    m.leftFrames = heldFrames(m.leftFrames, m.leftDown, m.leftPressed);
+    m.rightFrames = heldFrames(m.rightFrames, m.rightDown, m.rightPressed);
+    m.middleFrames = heldFrames(m.middleFrames, m.middleDown, m.middlePressed);
 }
 
 void updateKeyboard(KeyboardState& k) {

@@ -17,6 +17,9 @@ struct MouseState {
     int rawX, rawY; // last values stored by a callback; rawX -1 until one ran
     bool leftDown, rightDown, middleDown;
     int wheel;
+    // A press since the last frame, kept until a frame has counted it: a click that ends
+    // before the next frame is still held for that one frame.
+    bool leftPressed, rightPressed, middlePressed;
 };
 
 // The frame clock and the keyboard snapshot share one record.
@@ -58,6 +61,8 @@ void onDisplay();
 void onMouseButton(int button, int state, int x, int y);
 // Pointer motion callback, with or without a button held.
 void onMouseMotion(int x, int y);
+// A button went down or up (0 left, 1 middle, 2 right; others are ignored), from any window.
+void setMouseButton(MouseState& m, int button, bool down);
 
 // Turns the stored pointer and button flags into this frame's position and counters.
 void updateMouse(MouseState& m);

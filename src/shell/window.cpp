@@ -30,10 +30,7 @@ void storePointer(int x, int y) {
 } // namespace
 
 void onMouseButton(int button, int state, int x, int y) {
-    bool down = state != 1;
-    if (button == 0) mouse.leftDown = down;
-    if (button == 1) mouse.middleDown = down;
-    if (button == 2) mouse.rightDown = down;
+    setMouseButton(mouse, button, state != 1);
     storePointer(x, y);
 }
 

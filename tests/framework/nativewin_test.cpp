@@ -350,6 +350,7 @@ struct ButtonCase {
     int button;
     bool MouseState::*flag;
     int MouseState::*frames;
+    bool MouseState::*pressed;
 };
 
 void PrintTo(const ButtonCase& c, std::ostream* out) {
@@ -373,11 +374,29 @@ TEST_P(NativeWindowButtons, DownAndUpSetAndClearTheFlag) {
     EXPECT_EQ(mouse.rawX, 50);
 }
 
+TEST_P(NativeWindowButtons, AClickBetweenTwoFramesIsHeldForThatOneFrame) {
+    const ButtonCase& c = GetParam();
+    open(1024, 768);
+    movePointer(nativeWindow.hwnd, 50, 60);
+    ASSERT_TRUE(pumpUntil([] { return mouse.rawX == 50; }));
+    updateMouse(mouse);
+    pointerButton(c.button, true);
+    pointerButton(c.button, false);
+    ASSERT_TRUE(pumpUntil([&] { return mouse.*c.pressed && !(mouse.*c.flag); }));
+    updateMouse(mouse);
+    EXPECT_EQ(mouse.*c.frames, 1);
+    updateMouse(mouse);
+    EXPECT_EQ(mouse.*c.frames, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Buttons, NativeWindowButtons,
-    ::testing::Values(ButtonCase{"Left", 1, &MouseState::leftDown, &MouseState::leftFrames},
-                      ButtonCase{"Middle", 2, &MouseState::middleDown, &MouseState::middleFrames},
-                      ButtonCase{"Right", 3, &MouseState::rightDown, &MouseState::rightFrames}),
+    ::testing::Values(ButtonCase{"Left", 1, &MouseState::leftDown, &MouseState::leftFrames,
+                                 &MouseState::leftPressed},
+                      ButtonCase{"Middle", 2, &MouseState::middleDown, &MouseState::middleFrames,
+                                 &MouseState::middlePressed},
+                      ButtonCase{"Right", 3, &MouseState::rightDown, &MouseState::rightFrames,
+                                 &MouseState::rightPressed}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(NativeWindowTest, ButtonMessagesCarryTheButtonsHeldAfterThem) {

@@ -194,16 +194,12 @@ class Play : public ::testing::Test {
         pause(0.1);
         return met;
     }
-    // A click short enough to fire a button once; the press is seen for one frame or more and
-    // under ten frames at any frame rate only by trying a few lengths.
+    // A click that fires a button once: pressed and released between two frames, it is held
+    // for exactly one frame.
     bool clickUntil(int x, int y, const std::function<bool()>& condition) {
-        const double lengths[] = {0.004, 0.008, 0.016, 0.03, 0.06};
         pointAt(game, x, y);
-        for (int attempt = 0; attempt < 25; ++attempt) {
-            clickBriefly(1, lengths[attempt % 5]);
-            if (eventually(condition, 0.3)) return true;
-        }
-        return false;
+        betweenTwoFrames(game, "mousedown 1 mouseup 1");
+        return eventually(condition);
     }
     // Waits until a region stops changing for three seconds: the setting has reached its clamp.
     bool heldUntilSteady(int x, int y, int probeX, int probeY) {
@@ -231,16 +227,12 @@ class Play : public ::testing::Test {
         pause(0.1);
         return changed && steady >= 3;
     }
-    // A press long enough to be seen by a frame, repeated (longer each time) until the
-    // condition holds: a busy machine may draw fewer frames than it takes to notice a press.
+    // A press of a tenth of a second, as a player's: however few frames a busy machine draws
+    // meanwhile, at least one of them sees it.
     bool pressUntil(int button, int x, int y, const std::function<bool()>& condition) {
-        const double lengths[] = {0.1, 0.25, 0.5, 1.0};
         pointAt(game, x, y);
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            holdButton(button, lengths[attempt % 4]);
-            if (eventually(condition, 1.5)) return true;
-        }
-        return false;
+        holdButton(button, 0.1);
+        return eventually(condition);
     }
     void startPlaying() {
         ASSERT_TRUE(clickUntil(650, 200, [&] { return gameShown(); }));
@@ -330,6 +322,28 @@ TEST_F(Play, StartUncoverShovelValidateAndResults) {
             EXPECT_TRUE(uncoveredAt(i, j)) << i << "," << j;
     EXPECT_TRUE(shovelAt(7, 7));
     EXPECT_TRUE(resultsShown());
+}
+
+TEST_F(Play, ClicksBetweenTwoFramesReachButtonsCellsAndShovels) {
+    // The minus of the columns takes exactly one off.
+    ASSERT_TRUE(clickUntil(923, 577, [&] {
+        columns = 9;
+        return coveredAt(0, 0) && coveredAt(8, 0) &&
+               showsBackground(game, "background1.jpg", static_cast<int>(cellX(9)), 150) &&
+               showsBackground(game, "background1.jpg", static_cast<int>(cellX(-1)), 150);
+    }));
+    startPlaying();
+    int x = static_cast<int>(cellX(2)), y = static_cast<int>(cellY(2));
+    pointAt(game, x, y);
+    betweenTwoFrames(game, "mousedown 1 mouseup 1");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(2, 2); }));
+    x = static_cast<int>(cellX(6));
+    y = static_cast<int>(cellY(7));
+    pointAt(game, x, y);
+    betweenTwoFrames(game, "mousedown 3 mouseup 3");
+    EXPECT_TRUE(eventually([&] { return shovelAt(6, 7); }));
+    betweenTwoFrames(game, "mousedown 3 mouseup 3");
+    EXPECT_TRUE(eventually([&] { return noShovelAt(6, 7); }));
 }
 
 TEST_F(Play, StopKeepsTheBoardAsItIs) {

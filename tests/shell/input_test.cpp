@@ -80,14 +80,54 @@ TEST_F(Input, ButtonCountersCountHeldFrames) {
     }
 }
 
-TEST_F(Input, ClickBetweenTwoFramesIsNotSeenButItsPositionIs) {
-    onMouseButton(0, 0, 30, 40);
-    onMouseButton(0, 1, 30, 40);
+TEST_F(Input, ClickBetweenTwoFramesIsHeldForThatOneFrame) {
+    struct Case {
+        int button;
+        int MouseState::*frames;
+    } cases[] = {{0, &MouseState::leftFrames},
+                 {1, &MouseState::middleFrames},
+                 {2, &MouseState::rightFrames}};
+    for (const Case& c : cases) {
+        onMouseButton(c.button, 0, 30, 40);
+        onMouseButton(c.button, 1, 30, 40);
+        std::vector<int> seen;
+        for (int k = 0; k < 3; ++k) {
+            frame();
+            seen.push_back(mouse.*c.frames);
+        }
+        EXPECT_EQ(seen, (std::vector<int>{1, 0, 0})) << "button " << c.button;
+        EXPECT_EQ(mouse.leftFrames + mouse.middleFrames + mouse.rightFrames, 0);
+    }
     onMouseButton(7, 0, 31, 41); // unknown buttons still move the pointer
     frame();
-    EXPECT_EQ(mouse.leftFrames, 0);
+    EXPECT_EQ(mouse.leftFrames + mouse.middleFrames + mouse.rightFrames, 0);
     EXPECT_EQ(mouse.x, 31);
     EXPECT_EQ(mouse.y, 768 - 41);
+}
+
+TEST_F(Input, AQuickSecondClickOfAHeldButtonStartsANewCount) {
+    struct Case {
+        const char* events; // d down, u up, f a frame; the counts after each frame
+        std::vector<int> seen;
+    } cases[] = {{"dfffudf", {1, 2, 3, 1}},
+                 {"dffudfuf", {1, 2, 1, 0}},
+                 {"dffduf", {1, 2, 0}},
+                 {"dfufduduf", {1, 0, 1}},
+                 {"ddff", {1, 2}}};
+    for (const Case& c : cases) {
+        mouse = MouseState();
+        initInputAndClock();
+        std::vector<int> seen;
+        for (const char* e = c.events; *e; ++e) {
+            if (*e == 'f') {
+                frame();
+                seen.push_back(mouse.leftFrames);
+            } else {
+                onMouseButton(0, *e == 'd' ? 0 : 1, 5, 5);
+            }
+        }
+        EXPECT_EQ(seen, c.seen) << c.events;
+    }
 }
 
 TEST_F(Input, KeyPressedAndReleasedBetweenFramesReadsOneForOneFrame) {

@@ -212,6 +212,26 @@ void holdButton(int button, double seconds) {
     xdotool("mouseup " + std::to_string(button));
 }
 
+namespace {
+// True once the process has stopped on a signal.
+bool stopped(pid_t pid) {
+    std::string stat = readFileBytes("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+}
+} // namespace
+
+void betweenTwoFrames(const GameWindow& game, const std::string& actions) {
+    kill(game.pid, SIGSTOP);
+    for (double end = now() + 10; !stopped(game.pid) && now() < end;)
+        pause(0.005);
+    // xdotool waits for the server when it closes its connection: the events are queued for
+    // the game before it runs again.
+    xdotool(actions);
+    XSync(testDisplay(), False);
+    kill(game.pid, SIGCONT);
+}
+
 void pressKey(const GameWindow& game, const std::string& key) {
     xdotool("windowfocus --sync " + std::to_string(game.window));
     xdotool("key " + key);

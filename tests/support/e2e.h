@@ -47,6 +47,9 @@ void resizeWindow(GameWindow& game, int width, int height);
 void clickBriefly(int button, double seconds);
 // Presses a mouse button (1 left, 3 right), holds it for the given seconds, releases it.
 void holdButton(int button, double seconds);
+// Runs the xdotool actions while the game's frames are held back (its process stopped), so that
+// every event they make reaches the game between two of its frames.
+void betweenTwoFrames(const GameWindow& game, const std::string& actions);
 // Gives the window the keyboard focus and types a key through the X test extension.
 void pressKey(const GameWindow& game, const std::string& key);
 // Colour of the window pixel showing a point of the logical picture.

@@ -120,15 +120,15 @@ LRESULT nativeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-        mouse.leftDown = message == WM_LBUTTONDOWN;
+        setMouseButton(mouse, 0, message == WM_LBUTTONDOWN);
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        mouse.rightDown = message == WM_RBUTTONDOWN;
+        setMouseButton(mouse, 2, message == WM_RBUTTONDOWN);
         break;
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-        mouse.middleDown = message == WM_MBUTTONDOWN;
+        setMouseButton(mouse, 1, message == WM_MBUTTONDOWN);
         break;
     case WM_MOUSEWHEEL:
         mouse.wheel += signedWord(HIWORD(wParam));
