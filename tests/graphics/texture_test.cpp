@@ -322,7 +322,16 @@ INSTANTIATE_TEST_SUITE_P(
             "picture of 16206 x 16206 pixels, larger than the 8192 x 8192 that OpenGL takes"},
         OversizedPicture{
             "e.png", pngClaiming(1, 100000), 16384,
-            "picture of 1 x 100000 pixels, larger than the 16384 x 16384 that OpenGL takes"}));
+            "picture of 1 x 100000 pixels, larger than the 16384 x 16384 that OpenGL takes"}),
+    [](const ::testing::TestParamInfo<OversizedPicture>& info) {
+        // "png_3x2_over_2": the kind, the size the picture claims, the largest side taken.
+        std::string path = info.param.path;
+        std::string reason = info.param.reason;
+        std::string size = reason.substr(11, reason.find(" pixels") - 11);
+        size.replace(size.find(" x "), 3, "x");
+        return path.substr(path.rfind('.') + 1) + "_" + size + "_over_" +
+               std::to_string(info.param.maxSide);
+    });
 
 TEST(PictureDecoding, ASurfaceWithinTheLimitComesBackInTheUploadLayout) {
     SDL_Surface* rgba = decodePicture(fixtureBytes("rgba.png"), "x.PNG", 3);
