@@ -167,6 +167,15 @@ void dropKeysTheServerHasUp() {
     for (int k = 1; k < 256; ++k)
         if (!held[k]) release(k);
 }
+
+// Keys already down when the window opens were pressed before it could hear them: they are
+// held from its first frame, not from the server's first auto-repeat.
+void pressKeysTheServerHasDown() {
+    char keymap[32];
+    XQueryKeymap(keyDisplay, keymap);
+    for (int code = 0; code < 256; ++code)
+        if (keymap[code / 8] & (1 << (code % 8))) keyPressed(virtualKeyOfKeycode[code]);
+}
 } // namespace
 
 void keyPressed(int virtualKey) {
@@ -203,6 +212,7 @@ void followWindowKeyboard() {
     XkbSelectEvents(keyDisplay, XkbUseCoreKbd, layoutChanges, layoutChanges);
     XSelectInput(keyDisplay, window, KeyPressMask | KeyReleaseMask);
     rebuildKeyTable();
+    pressKeysTheServerHasDown();
 }
 
 int virtualKeyOfXKeycode(int keycode) {

@@ -30,18 +30,20 @@ int ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The shell's window, opened once per process under the US layout, mapped and focused.
-void openShellWindow() {
+// The shell's window, opened once per process under the US layout, mapped and focused; what
+// the user does just before it opens, with the test's connection, comes first.
+void openShellWindow(void (*beforeOpening)() = nullptr) {
     if (window) return;
     initInputAndClock(); // what the program's start-up does before main
     usePrivateXServer();
     ASSERT_EQ(std::system("setxkbmap us"), 0);
-    createWindow(app, 1024, 768, "shell window");
-    onReshape(1024, 768);
-    window = glXGetCurrentDrawable();
     typist = XOpenDisplay(nullptr);
     ASSERT_NE(typist, nullptr);
     XSetErrorHandler(ignoreXError);
+    if (beforeOpening) beforeOpening();
+    createWindow(app, 1024, 768, "shell window");
+    onReshape(1024, 768);
+    window = glXGetCurrentDrawable();
     XWindowAttributes attributes = {};
     for (int k = 0; k < 400 && attributes.map_state != IsViewable; ++k) {
         glutMainLoopEvent();
@@ -91,6 +93,34 @@ std::map<int, int> framesUntilNoKeyShows() {
         pause(0.005);
     }
     return shown;
+}
+
+int escapeOnTheFirstFrame = -1;
+
+void noteTheFirstFrame() {
+    if (escapeOnTheFirstFrame < 0) escapeOnTheFirstFrame = keyFrames[27];
+}
+
+// Run first: the window opens only once per process.
+TEST(KeyboardAtStartUp, AKeyHeldBeforeTheWindowOpensIsHeldFromTheFirstFrame) {
+    if (window) GTEST_SKIP() << "the window of this process is already open";
+    setScene(noteTheFirstFrame);
+    // Without auto-repeat the server sends nothing more for the held key.
+    openShellWindow([] {
+        XAutoRepeatOff(typist);
+        fakeKey(9, true); // Escape
+    });
+    for (int k = 0; k < 400 && escapeOnTheFirstFrame < 0; ++k) {
+        glutMainLoopEvent();
+        pause(0.005);
+    }
+    setScene(nullptr);
+    XAutoRepeatOn(typist);
+    EXPECT_EQ(escapeOnTheFirstFrame, 1);
+    updateKeyboard(frameClock);
+    EXPECT_GT(keyFrames[27], 1);
+    fakeKey(9, false);
+    EXPECT_EQ(framesUntilNoKeyShows(), (std::map<int, int>{}));
 }
 
 struct KeyCase {
