@@ -9,7 +9,11 @@ set -euo pipefail
 origin="$(cd "$(dirname "$0")/.." && pwd)"
 scratch=$(mktemp -d)
 source "$origin/tools/xserver.sh"
-trap 'stopPrivateXServer; rm -rf "$scratch"' EXIT
+cleanUp() {
+    stopPrivateXServer
+    rm -rf "$scratch"
+}
+trap cleanUp EXIT
 tree="$scratch/essai été/taupier"
 mkdir -p "$tree"
 (cd "$origin" && git ls-files -z --cached --others --exclude-standard |
@@ -23,6 +27,7 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAUPIER_BUILD_T
 cmake --build build-sanitize -j"$(nproc)" --target "${programs[@]}" >/dev/null
 
 [ -n "${DISPLAY:-}" ] || startPrivateXServer
+trap cleanUp EXIT # the server's start set a trap of its own
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 status=0
 # The other programs are not built here: CTest lists each of them as one test that fails.
