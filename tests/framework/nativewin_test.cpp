@@ -666,7 +666,21 @@ TEST_P(NativeWindowErrors, LastErrorTextAndLength) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, NativeWindowErrors,
                          ::testing::Values(ErrorCase{ENOENT, "No such file or directory"},
-                                           ErrorCase{EINVAL, "Invalid argument"}));
+                                           ErrorCase{EINVAL, "Invalid argument"}),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) {
+                             // The text in one word: "NoSuchFileOrDirectory".
+                             std::string name;
+                             bool startOfWord = true;
+                             for (const char* c = info.param.text; *c; ++c) {
+                                 if (*c == ' ') {
+                                     startOfWord = true;
+                                     continue;
+                                 }
+                                 name += startOfWord ? static_cast<char>(std::toupper(*c)) : *c;
+                                 startOfWord = false;
+                             }
+                             return name;
+                         });
 
 TEST(NativeWindowReadouts, MouseTextsReadPositionCountsAndHistory) {
     MouseState m = MouseState();
