@@ -129,8 +129,25 @@ class Gallery : public ::testing::Test {
         pause(0.1);
         clickBriefly(1, 0.15);
     }
-    // Once a switch's tunnel has run out.
-    void settle() { pause(1.4); }
+    // The tube's walls fill the edges of the view while a switch's tunnel runs; no scene shows
+    // their colours at these points, clear of the world's flower, gizmo, spheres and bars.
+    bool tunnelSeen() {
+        const int points[][2] = {{60, 384}, {512, 80}, {300, 200}, {820, 620}, {420, 620}};
+        for (const auto& p : points)
+            if (isTunnel(pixelAt(game, p[0], p[1]))) return true;
+        return false;
+    }
+    // Whether the middle of the window shows the same picture twice, a little apart.
+    bool holdsStill() {
+        std::vector<Rgb> first = sample();
+        pause(0.25);
+        return differing(first, sample()) == 0;
+    }
+    // Waits until the switch's tunnel has run out and the scene stands still, however long a
+    // busy machine takes to draw it.
+    void settle() {
+        ASSERT_TRUE(eventually([&] { return !tunnelSeen() && holdsStill(); }, 30));
+    }
 
     // The colours at a grid of points over the middle of the window.
     std::vector<Rgb> sample() {
@@ -187,19 +204,12 @@ TEST_F(Gallery, EachSceneIsReachedByItsTab) {
 TEST_F(Gallery, ASwitchPlaysTheTunnelForASecond) {
     start();
     ASSERT_TRUE(eventually([&] { return sceneShown(0); }));
-    // The tube's walls fill the edges of the view while it runs; the picking scene it leads to
-    // shows only blues there.
-    // Points clear of the world's flower, gizmo, spheres and bars, whose colours could pass.
-    const int points[][2] = {{60, 384}, {512, 80}, {300, 200}, {820, 620}, {420, 620}};
-    auto tunnelSeen = [&] {
-        for (const auto& p : points)
-            if (isTunnel(pixelAt(game, p[0], p[1]))) return true;
-        return false;
-    };
     EXPECT_FALSE(tunnelSeen());
     type("2");
-    EXPECT_TRUE(eventually(tunnelSeen, 1.5));
-    EXPECT_TRUE(eventually([&] { return !tunnelSeen() && sceneShown(1); }, 5));
+    // The tunnel runs for a second of the frame clock, which never runs ahead of the wall
+    // clock: it stays on screen long enough to be seen.
+    EXPECT_TRUE(eventually([&] { return tunnelSeen(); }));
+    EXPECT_TRUE(eventually([&] { return !tunnelSeen() && sceneShown(1); }));
 }
 
 TEST_F(Gallery, TheTriangleUnderThePointerIsLitAndFollowsIt) {
@@ -244,18 +254,18 @@ TEST_F(Gallery, ASavedCameraIsLoadedBack) {
     ASSERT_TRUE(eventually([&] { return sceneShown(1); }));
     settle();
     pointAt(game, 1000, 20); // off the grid: no triangle lit
-    pause(0.3);
+    ASSERT_TRUE(eventually([&] { return holdsStill(); }));
     std::vector<Rgb> before = sample();
     type("s");
     EXPECT_TRUE(
         eventually([&] { return readFileBytes(folder + "/gallery-camera.bin").size() == 42; }));
     hold("z", 0.6);
     hold("q", 0.3);
-    pause(0.3);
-    EXPECT_GT(differing(before, sample()), 20) << "the camera did not move";
+    EXPECT_TRUE(eventually([&] { return differing(before, sample()) > 20; }))
+        << "the camera did not move";
     type("l");
-    pause(1.5); // the glide back
-    EXPECT_LE(differing(before, sample()), 2);
+    // The glide back takes 0.8 s of the frame clock.
+    EXPECT_TRUE(eventually([&] { return differing(before, sample()) <= 2; }));
 }
 
 TEST_F(Gallery, TheMiddleButtonLooksAndTheWheelMovesAlong) {
@@ -264,7 +274,7 @@ TEST_F(Gallery, TheMiddleButtonLooksAndTheWheelMovesAlong) {
     ASSERT_TRUE(eventually([&] { return sceneShown(1); }));
     settle();
     pointAt(game, 1000, 20);
-    pause(0.3);
+    ASSERT_TRUE(eventually([&] { return holdsStill(); }));
     std::vector<Rgb> still = sample();
     pointAt(game, 500, 300);
     pause(0.2);
@@ -274,12 +284,12 @@ TEST_F(Gallery, TheMiddleButtonLooksAndTheWheelMovesAlong) {
     pause(0.2);
     xdotool("mouseup 2");
     pointAt(game, 1000, 20);
-    pause(0.3);
+    EXPECT_TRUE(eventually([&] { return differing(still, sample()) > 20 && holdsStill(); }))
+        << "the middle button did not turn the view";
     std::vector<Rgb> looked = sample();
-    EXPECT_GT(differing(still, looked), 20) << "the middle button did not turn the view";
     xdotool("click --repeat 3 --delay 100 4");
-    pause(0.3);
-    EXPECT_GT(differing(looked, sample()), 20) << "the wheel did not move the camera";
+    EXPECT_TRUE(eventually([&] { return differing(looked, sample()) > 20; }))
+        << "the wheel did not move the camera";
 }
 
 const char* const defaultSettings =

@@ -198,7 +198,6 @@ void resizeWindow(GameWindow& game, int width, int height) {
             std::to_string(height));
     game.width = width;
     game.height = height;
-    pause(0.3);
 }
 
 void clickBriefly(int button, double seconds) {

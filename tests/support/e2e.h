@@ -41,7 +41,8 @@ int exitStatus(pid_t pid);
 bool xdotool(const std::string& arguments);
 // Moves the pointer to a point of the logical picture (y upwards from the window's bottom).
 void pointAt(const GameWindow& game, int x, int y);
-// Resizes the window; points keep addressing the logical picture stretched over it.
+// Resizes the window; points keep addressing the logical picture stretched over it. The game
+// takes the new size before any event sent after it; its picture follows at its next frame.
 void resizeWindow(GameWindow& game, int width, int height);
 // Presses and releases a mouse button in one xdotool run, the given seconds apart.
 void clickBriefly(int button, double seconds);
