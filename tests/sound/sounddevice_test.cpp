@@ -245,8 +245,14 @@ class RealDevice : public ManualDevice {
 TEST_F(RealDevice, TheAudioThreadPlaysOnlyWhatTheUpdatesDecoded) {
     writeTone("tone.wav", 22050, 5000);
     SoundChannel* channel = play("tone.wav", soundModeStream);
-    usleep(2500 * 1000);
-    unsigned waited = positionOf(channel);
+    // However slowly a busy machine runs the audio thread, it gets through the decoded second
+    // and then waits: the position stops short of the rest of the file.
+    unsigned waited = 0, before = 0;
+    for (int n = 0; n < 400 && (waited < 900 || waited != before); ++n) {
+        before = waited;
+        usleep(50 * 1000);
+        waited = positionOf(channel);
+    }
     EXPECT_GE(waited, 900u);
     EXPECT_LE(waited, 1300u);
     EXPECT_TRUE(playingOf(channel));
