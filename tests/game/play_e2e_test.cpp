@@ -291,8 +291,14 @@ TEST_F(Play, ButtonsAndCellsLightUpUnderThePointer) {
     pointAt(game, 700, 700);
     EXPECT_TRUE(eventually(
         [&] { return showsSprite(game, "boutonPLUS.png", 983, 577, 0.5f, 983 + 8, 577 + 8); }));
+    // Once the button is no longer lit, a frame with the pointer on the cell has been drawn.
+    pointAt(game, 983 + 15, 577);
+    ASSERT_TRUE(eventually([&] {
+        return showsSprite(game, "boutonPLUS.png", 983, 577, 0.5f, 983 + 8, 577 + 8, buttonHover);
+    }));
     pointAt(game, static_cast<int>(cellX(4)), static_cast<int>(cellY(4)));
-    pause(0.2);
+    ASSERT_TRUE(eventually(
+        [&] { return showsSprite(game, "boutonPLUS.png", 983, 577, 0.5f, 983 + 8, 577 + 8); }));
     EXPECT_TRUE(coveredAt(4, 4)); // no tint between games
     startPlaying();
     pointAt(game, static_cast<int>(cellX(4)), static_cast<int>(cellY(4)));
@@ -360,7 +366,8 @@ TEST_F(Play, CountdownRunsOutAndUncoversTheBoard) {
     pause(5);
     EXPECT_TRUE(gameShown());
     EXPECT_TRUE(coveredAt(0, 0));
-    EXPECT_TRUE(eventually([&] { return setupShown(); }, 20));
+    // Ten seconds of the frame clock, which a busy machine may draw slower than the wall clock.
+    EXPECT_TRUE(eventually([&] { return setupShown(); }, 60));
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < rows; ++j)
             EXPECT_TRUE(uncoveredAt(i, j)) << i << "," << j;
