@@ -94,6 +94,7 @@ class Gallery : public ::testing::Test {
             int out = open((folder + "/output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(out, 2);
+            countFramesInto(folder);
             std::string program = folder + "/gallery";
             execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -126,9 +127,11 @@ class Gallery : public ::testing::Test {
     }
     void click(int x, int y) {
         pointAt(game, x, y);
-        pause(0.1);
+        ASSERT_TRUE(framesPass());
         clickBriefly(1, 0.15);
     }
+    // Waits for two frames: every event sent so far has been taken by one.
+    bool framesPass() { return waitForFrames(folder, 2); }
     // The tube's walls fill the edges of the view while a switch's tunnel runs; no scene shows
     // their colours at these points, clear of the world's flower, gizmo, spheres and bars.
     bool tunnelSeen() {
@@ -137,11 +140,10 @@ class Gallery : public ::testing::Test {
             if (isTunnel(pixelAt(game, p[0], p[1]))) return true;
         return false;
     }
-    // Whether the middle of the window shows the same picture twice, a little apart.
+    // Whether the middle of the window shows the same picture two frames later.
     bool holdsStill() {
         std::vector<Rgb> first = sample();
-        pause(0.25);
-        return differing(first, sample()) == 0;
+        return framesPass() && differing(first, sample()) == 0;
     }
     // Waits until the switch's tunnel has run out and the scene stands still, however long a
     // busy machine takes to draw it.
@@ -233,14 +235,15 @@ TEST_F(Gallery, TheLeftButtonDragsThePointAlongUnderThePointer) {
     settle();
     const Rgb orange = {255, 140, 0};
     EXPECT_FALSE(near(pixelAt(game, 697, 467), orange, 3));
+    // A frame sees each step of the drag, however slowly they come.
     pointAt(game, 300, 440);
-    pause(0.2);
+    ASSERT_TRUE(framesPass());
     xdotool("mousedown 1");
-    pause(0.2);
+    ASSERT_TRUE(framesPass());
     pointAt(game, 600, 520);
-    pause(0.2);
+    ASSERT_TRUE(framesPass());
     pointAt(game, 700, 470);
-    pause(0.3);
+    ASSERT_TRUE(framesPass());
     xdotool("mouseup 1");
     pointAt(game, 1000, 20);
     // The point is a 12-pixel square; the plane's axes start from its centre to the right and up.
@@ -277,11 +280,11 @@ TEST_F(Gallery, TheMiddleButtonLooksAndTheWheelMovesAlong) {
     ASSERT_TRUE(eventually([&] { return holdsStill(); }));
     std::vector<Rgb> still = sample();
     pointAt(game, 500, 300);
-    pause(0.2);
+    ASSERT_TRUE(framesPass());
     xdotool("mousedown 2");
-    pause(0.2);
+    ASSERT_TRUE(framesPass());
     pointAt(game, 560, 330);
-    pause(0.2);
+    ASSERT_TRUE(framesPass());
     xdotool("mouseup 2");
     pointAt(game, 1000, 20);
     EXPECT_TRUE(eventually([&] { return differing(still, sample()) > 20 && holdsStill(); }))
@@ -350,7 +353,7 @@ TEST_F(Gallery, AClickOnASphereSinksTheBarsThatRiseBack) {
     };
     std::vector<Rgb> standing = bars();
     pointAt(game, 540, 458);
-    pause(0.2);
+    ASSERT_TRUE(framesPass());
     xdotool("mousedown 1");
     bool sank = false;
     for (int k = 0; k < 400 && !sank; ++k)

@@ -14,13 +14,6 @@
 #include <sstream>
 
 namespace {
-long long swapsSoFar(const std::string& log) {
-    std::ifstream in(log);
-    long long first = 0, count = 0;
-    in >> first >> count;
-    return count;
-}
-
 // Processor seconds the process's main thread, the one that runs the frame loop, has used so far.
 double processorSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
@@ -38,13 +31,7 @@ double processorSeconds(pid_t pid) {
 
 TEST(PacingE2e, TheGameNeverOutrunsTheDisplayAndSleepsBetweenFrames) {
     std::string folder = folderWithImages();
-    std::string log = folder + "/swaps.log";
-    // The preload list is split at spaces: the counter is preloaded through a link in the game's
-    // own folder, whatever the path of the build.
-    std::string counter = folder + "/libswapcount.so";
-    ASSERT_EQ(symlink(SWAPCOUNT_LIBRARY, counter.c_str()), 0);
-    setenv("LD_PRELOAD", counter.c_str(), 1);
-    setenv("TAUPIER_SWAP_LOG", log.c_str(), 1);
+    countFramesInto(folder);
     // A preloaded library before the sanitizer runtime is fine here: it only counts swaps.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
     GameWindow game = startGame(folder);
@@ -57,10 +44,10 @@ TEST(PacingE2e, TheGameNeverOutrunsTheDisplayAndSleepsBetweenFrames) {
     // so a test process held up between the two readings can only make a window look slower.
     for (int window = 0; window < 4; ++window) {
         double start = monotonicSeconds();
-        long long before = swapsSoFar(log);
+        long long before = framesShown(folder);
         double startProcessor = processorSeconds(game.pid);
         sleepSeconds(1);
-        long long after = swapsSoFar(log);
+        long long after = framesShown(folder);
         double processor = processorSeconds(game.pid) - startProcessor;
         double wall = monotonicSeconds() - start;
         EXPECT_LE(static_cast<double>(after - before), 1.1 * refresh * wall + 2)

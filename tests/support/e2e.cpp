@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -209,6 +210,33 @@ void holdButton(int button, double seconds) {
     xdotool("mousedown " + std::to_string(button));
     pause(seconds);
     xdotool("mouseup " + std::to_string(button));
+}
+
+void countFramesInto(const std::string& folder) {
+    // The preload list is split at spaces: the counter goes through a link in the folder,
+    // whatever the path of the build.
+    std::string counter = folder + "/libswapcount.so";
+    if (access(counter.c_str(), F_OK) != 0 && symlink(SWAPCOUNT_LIBRARY, counter.c_str()) != 0)
+        throw std::runtime_error("cannot link the swap counter into " + folder);
+    const char* preloaded = std::getenv("LD_PRELOAD");
+    std::string preload = counter + (preloaded && *preloaded ? ":" + std::string(preloaded) : "");
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    setenv("TAUPIER_SWAP_LOG", (folder + "/swaps.log").c_str(), 1);
+}
+
+long long framesShown(const std::string& folder) {
+    std::istringstream log(readFileBytes(folder + "/swaps.log"));
+    long long first = 0, count = 0;
+    log >> first >> count;
+    return count;
+}
+
+bool waitForFrames(const std::string& folder, int frames, double seconds) {
+    // The frame under way may have taken its events before these were sent: it does not count.
+    long long wanted = framesShown(folder) + frames + 1;
+    for (double end = now() + seconds; now() < end; pause(0.005))
+        if (framesShown(folder) >= wanted) return true;
+    return false;
 }
 
 namespace {

@@ -48,6 +48,15 @@ void resizeWindow(GameWindow& game, int width, int height);
 void clickBriefly(int button, double seconds);
 // Presses a mouse button (1 left, 3 right), holds it for the given seconds, releases it.
 void holdButton(int button, double seconds);
+// Sets this process's environment so that the programs it starts count the frames they show
+// into a file of the folder (call it in a child, before it runs the program, to leave the test
+// process's own environment alone); framesShown reads them.
+void countFramesInto(const std::string& folder);
+// The frames a program counting into the folder has shown so far; 0 before the first.
+long long framesShown(const std::string& folder);
+// Waits up to the seconds for that program to show the given number of frames more: events
+// sent before the call have then been taken by a frame. False when they did not come.
+bool waitForFrames(const std::string& folder, int frames, double seconds = 30);
 // Runs the xdotool actions while the game's frames are held back (its process stopped), so that
 // every event they make reaches the game between two of its frames.
 void betweenTwoFrames(const GameWindow& game, const std::string& actions);
