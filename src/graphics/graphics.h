@@ -30,19 +30,14 @@ void uploadBmpBlackKey(const std::string& path, unsigned int& textureName);
 // Uploads a BMP as RGBA with alpha = max(R, G, B), and stores its name.
 void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName);
 
-// Decoding of pictures other than BMP, apart from their upload so that it runs without GL.
-struct SDL_Surface;
-// Decodes a picture file's bytes with the one decoder its extension names (jpg, jpeg, png, tga)
-// into the upload layout: RGBA rows for png, RGB rows otherwise; caller frees the surface. Bytes
-// of another type, a damaged or cut picture, and one wider or higher than maxSide are fatal,
-// with a message naming the path.
-SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide);
+// A picture decoded by the image library, opaque outside the loader.
+struct PictureSurface;
 // A picture file read and decoded for loadTexture, apart from its upload (which needs GL).
 struct DecodedPicture {
     std::string path;
     int width = 0, height = 0;
     bool withAlpha = false;
-    SDL_Surface* surface = nullptr;  // decoded by the image library, in the upload layout
+    PictureSurface* surface = nullptr; // decoded by the image library, in the upload layout
     unsigned char* pixels = nullptr; // a BMP's packed rows (malloc'd), RGBA when withAlpha
 };
 // Reads and decodes the file as loadTexture would, without GL; its failures are loadTexture's.

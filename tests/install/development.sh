@@ -3,7 +3,9 @@
 # temporary prefix, then
 #   cmake      the consumer example configured with find_package, built, and run under Xvfb;
 #   pkgconfig  the same program built with pkg-config's flags alone, and run;
-#   headers    every installed header compiled on its own.
+#   headers    every installed header compiled on its own, and again after a program's own
+#              definitions of names that the desktop, FreeType and SDL also use;
+#   links      programs without sound link neither SDL's audio nor libsndfile, and run.
 # Usage: development.sh MODE BUILD_FOLDER SOURCE_FOLDER [COMPILER FLAGS...]
 source "$(dirname "$0")/common.sh"
 mode=$1 build=$2 source=$(cd "$3" && pwd)
@@ -16,6 +18,21 @@ installComponent "$build" development "" "$prefix"
 if grep -rqE 'holdTickCounter|soundDeviceCounts' "$prefix/include"; then
     fail "an installed header declares a test hook"
 fi
+
+# The shared libraries a program loads (ldd: with those its libraries load), or those it links
+# itself (its NEEDED entries), one name a line.
+librariesOf() { # loaded|linked, program
+    case $1 in
+    loaded) ldd "$2" | awk '/=>/ {print $1}' ;;
+    linked) readelf -d "$2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' ;;
+    esac
+}
+# Fails when the program loads, or links, a library whose name starts so.
+refuseLibrary() { # loaded|linked, program, library name
+    if librariesOf "$1" "$2" | grep -q "^$3"; then
+        fail "$(basename "$2") $1 $(librariesOf "$1" "$2" | grep "^$3" | xargs)"
+    fi
+}
 
 # The examples' defaults name Images/..., so the programs run from the source folder.
 runConsumer() { # program
@@ -31,6 +48,7 @@ cmake)
         -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||
         fail "the consumer project does not configure"
     cmake --build "$workDir/consumer" >/dev/null || fail "the consumer project does not build"
+    refuseLibrary linked "$workDir/consumer/hello" libsndfile
     runConsumer "$workDir/consumer/hello"
 
     # Taupier::framework alone brings every library; the version file accepts the installed
@@ -67,15 +85,104 @@ pkgconfig)
     runConsumer "$workDir/hello"
     ;;
 headers)
-    headers=$(find "$prefix/include/taupier" -name '*.h' | sort)
+    # One include folder, the prefix's, and none of the bare header names on the include path.
+    read -ra cflags <<<"$(pkg-config --cflags taupier)"
+    [ "${#cflags[@]}" -eq 1 ] && [ "$(realpath "${cflags[0]#-I}")" = "$(realpath "$prefix/include")" ] ||
+        fail "pkg-config --cflags taupier gives ${cflags[*]}, not the one folder $prefix/include"
+    if echo '#include <shell.h>' | c++ -std=c++17 -fsyntax-only -x c++ - "${cflags[@]}" 2>/dev/null; then
+        fail "a header is reachable by its bare name"
+    fi
+    headers=$(cd "$prefix/include" && find taupier -name '*.h' | sort)
     [ -n "$headers" ] || fail "no header installed"
+    # Names a program may well define for itself: the desktop's window and message types,
+    # FreeType's face handle, SDL's surface. Declared as plain ints, they clash with any
+    # declaration of the same name in a header.
+    ownNames='typedef int HWND; typedef int FT_Face; typedef int LONG; typedef int WPARAM;
+typedef int SDL_Surface;'
+    # The header whose purpose is the desktop's names, for programs that want the window
+    # procedure's messages.
+    desktopHeaders="taupier/win32window.h"
+    compiles() { # prelude, header
+        printf '%s\n#include <%s>\n' "$1" "$2" |
+            c++ -std=c++17 -Wall -Wextra -Werror -c -o /dev/null -x c++ - "${cflags[@]}" \
+                2>>"$workDir/headers.log"
+    }
+    failures=()
+    printf '%-26s %-8s %s\n' header alone "beside a program's own names"
     for header in $headers; do
-        # shellcheck disable=SC2046
-        echo "#include \"$(basename "$header")\"" |
-            c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ - \
-                $(pkg-config --cflags taupier) ||
-            fail "${header#"$prefix"/} does not compile on its own"
+        alone=passes
+        compiles "" "$header" || { alone=FAILS; failures+=("$header alone"); }
+        beside=passes
+        if [[ " $desktopHeaders " == *" $header "* ]]; then
+            beside="(the desktop's names)"
+        elif ! compiles "$ownNames" "$header"; then
+            beside=FAILS
+            failures+=("$header beside a program's own names")
+        fi
+        printf '%-26s %-8s %s\n' "$header" "$alone" "$beside"
     done
+    [ "${#failures[@]}" -eq 0 ] || {
+        cat "$workDir/headers.log" >&2
+        fail "$(printf '%s; ' "${failures[@]}")"
+    }
+    ;;
+links)
+    # A program that draws text and nothing else, with and without the sound system.
+    cat >"$workDir/words.cpp" <<'PROGRAM'
+#include <taupier/shell.h>
+#include <taupier/text.h>
+#ifdef WITH_SOUND
+#include <taupier/sound.h>
+#endif
+
+#include <cstdlib>
+
+namespace {
+Font font;
+void drawWords() {
+    if (keyFrames[27] == 1) std::exit(0);
+    printText(font, 100, 384, "Taupier", 1);
+}
+} // namespace
+
+int main() {
+    initInputAndClock();
+#ifdef WITH_SOUND
+    initSound();
+#endif
+    createWindow(app, 1024, 768, "Taupier framework");
+    buildFont(font, "Images/arial.ttf", 21);
+    setScene(drawWords);
+    runMainLoop(app);
+}
+PROGRAM
+    # shellcheck disable=SC2046 # pkg-config's output is a list of flags
+    c++ -std=c++17 "${flags[@]}" "$workDir/words.cpp" -o "$workDir/words" \
+        $(pkg-config --cflags --libs taupier) || fail "a program on taupier does not build"
+    # shellcheck disable=SC2046
+    c++ -std=c++17 "${flags[@]}" -DWITH_SOUND "$workDir/words.cpp" -o "$workDir/words-sound" \
+        $(pkg-config --cflags --libs taupier-sound) || fail "a program on taupier-sound does not build"
+    # shellcheck disable=SC2046
+    c++ -std=c++17 "${flags[@]}" "$source/examples/consumer/hello.cpp" -o "$workDir/hello" \
+        $(pkg-config --cflags --libs taupier) || fail "hello.cpp does not build with pkg-config"
+    # Program | loaded (ldd) or linked (its own NEEDED) | libraries it must not have | libraries
+    # it must have. Debian's SDL 1.2 loads PulseAudio's client, which loads libsndfile: hello,
+    # whose PNG picture SDL_image decodes, loads both SDL and libsndfile, but links no sound.
+    while read -r program how refused wanted; do
+        [ "$refused" = - ] && refused=
+        [ "$wanted" = - ] && wanted=
+        for library in ${refused//,/ }; do refuseLibrary "$how" "$workDir/$program" "$library"; done
+        for library in ${wanted//,/ }; do
+            librariesOf "$how" "$workDir/$program" | grep -q "^$library" ||
+                fail "$program has not $library: $(librariesOf "$how" "$workDir/$program" | xargs)"
+        done
+    done <<'TABLE'
+words       loaded libSDL,libsndfile  -
+words-sound linked -                  libSDL-1.2,libsndfile
+hello       linked libsndfile         libSDL_image
+TABLE
+    runConsumer "$workDir/words"
+    runConsumer "$workDir/words-sound"
     ;;
 *) fail "unknown mode $mode" ;;
 esac
