@@ -91,6 +91,7 @@ set(taupierLinkFlags)
 set(taupierSoundLinkFlags)
 set(taupierHeaderFolders)
 set(taupierHeaderNames)
+set(taupierHeaderSources)
 foreach(library IN LISTS taupierFrameworkLibraries)
   if(NOT TARGET ${library})
     continue()
@@ -121,6 +122,7 @@ foreach(library IN LISTS taupierFrameworkLibraries)
         message(FATAL_ERROR "Two framework headers are named ${headerName}")
       endif()
       list(APPEND taupierHeaderNames ${headerName})
+      list(APPEND taupierHeaderSources ${header})
       file(CREATE_LINK ${header} ${taupierBuildIncludeDir}/taupier/${headerName} SYMBOLIC)
       install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/taupier
               COMPONENT development)
@@ -179,6 +181,23 @@ foreach(module taupier taupier-sound)
   install(FILES ${PROJECT_BINARY_DIR}/cmake/${module}.pc DESTINATION ${taupierPkgConfigDir}
           COMPONENT development)
 endforeach()
+
+# The API reference, made by Doxygen when it is installed.
+find_program(DOXYGEN_PROGRAM doxygen)
+if(DOXYGEN_PROGRAM)
+  set(taupierApiDir ${PROJECT_BINARY_DIR}/docs/api)
+  configure_file(cmake/Doxyfile.in ${PROJECT_BINARY_DIR}/cmake/Doxyfile @ONLY)
+  add_custom_command(OUTPUT ${taupierApiDir}/html/index.html
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${taupierApiDir}/html
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${taupierApiDir}
+    COMMAND ${DOXYGEN_PROGRAM} ${PROJECT_BINARY_DIR}/cmake/Doxyfile
+    DEPENDS ${taupierHeaderSources} ${PROJECT_BINARY_DIR}/cmake/Doxyfile
+            ${PROJECT_SOURCE_DIR}/cmake/doxygen-filter.awk
+    COMMENT "Making the framework's API reference" VERBATIM)
+  add_custom_target(docs ALL DEPENDS ${taupierApiDir}/html/index.html)
+  install(DIRECTORY ${taupierApiDir}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/api
+          COMPONENT development)
+endif()
 
 # ---------------------------------------------------------------------------------------------
 # The Debian package of the game: cpack -G DEB in the build folder.

@@ -5,7 +5,9 @@
 #   pkgconfig  the same program built with pkg-config's flags alone, and run;
 #   headers    every installed header compiled on its own, and again after a program's own
 #              definitions of names that the desktop, FreeType and SDL also use;
-#   links      programs without sound link neither SDL's audio nor libsndfile, and run.
+#   links      programs without sound link neither SDL's audio nor libsndfile, and run;
+#   reference  the API reference installed beside the headers, a page per header with the
+#              headers' own comments.
 # Usage: development.sh MODE BUILD_FOLDER SOURCE_FOLDER [COMPILER FLAGS...]
 source "$(dirname "$0")/common.sh"
 mode=$1 build=$2 source=$(cd "$3" && pwd)
@@ -183,6 +185,44 @@ hello       linked libsndfile         libSDL_image
 TABLE
     runConsumer "$workDir/words"
     runConsumer "$workDir/words-sound"
+    ;;
+reference)
+    index=$(find "$prefix" -path '*/api/index.html')
+    [ -n "$index" ] || fail "no API reference installed"
+    # Every installed header has its page, which opens with the header's own first line; then
+    # the comments of named declarations, above them and after them on their line.
+    python3 - "$(dirname "$index")" "$prefix/include" <<'CHECK' || fail "the API reference misses comments"
+import html, pathlib, re, sys
+api, include = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+
+def page_text(name):
+    path = api / name
+    if not path.exists():
+        return None
+    text = html.unescape(re.sub(r"<[^>]+>", "", path.read_text(encoding="utf-8")))
+    return " ".join(text.split())
+
+missing = []
+for header in sorted((include / "taupier").glob("*.h")):
+    first = header.read_text(encoding="latin-1").splitlines()[0].lstrip("/ ").strip()
+    text = page_text(header.stem.replace("_", "__") + "_8h.html")
+    state = "no page" if text is None else ("passes" if first in text else "no description")
+    print(f"{header.name:18} {state}")
+    if state != "passes":
+        missing.append(header.name)
+probes = {
+    "an operation's comment": ("text_8h.html",
+        "Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled."),
+    "a member's comment after it": ("structFont.html", "points at 96 dots per inch"),
+    "a record's comment": ("structTexture.html", "One loaded image: GL texture name (-1 = none)"),
+}
+for what, (name, words) in probes.items():
+    found = words in (page_text(name) or "")
+    print(f"{what:28} {'passes' if found else 'missing from ' + name}")
+    if not found:
+        missing.append(what)
+sys.exit(1 if missing else 0)
+CHECK
     ;;
 *) fail "unknown mode $mode" ;;
 esac
