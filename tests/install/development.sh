@@ -51,6 +51,11 @@ cmake)
         fail "the consumer project does not configure"
     cmake --build "$workDir/consumer" >/dev/null || fail "the consumer project does not build"
     refuseLibrary linked "$workDir/consumer/hello" libsndfile
+    # Every target gives the one include folder of the prefix, where the headers are <taupier/...>.
+    # shellcheck disable=SC2016 # the imported targets' own variable, as written in the file
+    [ "$(sed -n 's/.*INTERFACE_INCLUDE_DIRECTORIES "\(.*\)"/\1/p' \
+        "$(find "$prefix" -name TaupierTargets.cmake)" | sort -u)" = '${_IMPORT_PREFIX}/include' ] ||
+        fail "a target gives another include folder than the prefix's include"
     runConsumer "$workDir/consumer/hello"
 
     # Taupier::framework alone brings every library; the version file accepts the installed
