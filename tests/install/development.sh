@@ -94,8 +94,10 @@ pkgconfig)
 headers)
     # One include folder, the prefix's, and none of the bare header names on the include path.
     read -ra cflags <<<"$(pkg-config --cflags taupier)"
-    [ "${#cflags[@]}" -eq 1 ] && [ "$(realpath "${cflags[0]#-I}")" = "$(realpath "$prefix/include")" ] ||
+    if [ "${#cflags[@]}" -ne 1 ] ||
+        [ "$(realpath "${cflags[0]#-I}")" != "$(realpath "$prefix/include")" ]; then
         fail "pkg-config --cflags taupier gives ${cflags[*]}, not the one folder $prefix/include"
+    fi
     if echo '#include <shell.h>' | c++ -std=c++17 -fsyntax-only -x c++ - "${cflags[@]}" 2>/dev/null; then
         fail "a header is reachable by its bare name"
     fi
