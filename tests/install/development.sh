@@ -165,11 +165,29 @@ int main() {
     runMainLoop(app);
 }
 PROGRAM
+    # On the CMake targets, which bring only what each library needs.
+    cat >"$workDir/CMakeLists.txt" <<'PROJECT'
+cmake_minimum_required(VERSION 3.25)
+project(words CXX)
+find_package(Taupier REQUIRED)
+add_executable(words words.cpp)
+target_link_libraries(words PRIVATE Taupier::shell Taupier::text)
+add_executable(words-sound words.cpp)
+target_compile_definitions(words-sound PRIVATE WITH_SOUND)
+target_link_libraries(words-sound PRIVATE Taupier::shell Taupier::text Taupier::sound)
+PROJECT
+    cmake -S "$workDir" -B "$workDir/words-build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||
+        fail "the text-only project does not configure"
+    cmake --build "$workDir/words-build" >/dev/null || fail "the text-only project does not build"
+    cp "$workDir/words-build/words" "$workDir/words-build/words-sound" "$workDir/"
+    # On pkg-config: taupier without the sound libraries, taupier-sound with them.
+    for refused in -ltaupier-sound -lsndfile; do
+        [[ " $(pkg-config --libs taupier) " != *" $refused "* ]] ||
+            fail "pkg-config --libs taupier gives $refused"
+    done
     # shellcheck disable=SC2046 # pkg-config's output is a list of flags
-    c++ -std=c++17 "${flags[@]}" "$workDir/words.cpp" -o "$workDir/words" \
-        $(pkg-config --cflags --libs taupier) || fail "a program on taupier does not build"
-    # shellcheck disable=SC2046
-    c++ -std=c++17 "${flags[@]}" -DWITH_SOUND "$workDir/words.cpp" -o "$workDir/words-sound" \
+    c++ -std=c++17 "${flags[@]}" -DWITH_SOUND "$workDir/words.cpp" -o "$workDir/words-sound-pc" \
         $(pkg-config --cflags --libs taupier-sound) || fail "a program on taupier-sound does not build"
     # shellcheck disable=SC2046
     c++ -std=c++17 "${flags[@]}" "$source/examples/consumer/hello.cpp" -o "$workDir/hello" \
@@ -186,12 +204,13 @@ PROGRAM
                 fail "$program has not $library: $(librariesOf "$how" "$workDir/$program" | xargs)"
         done
     done <<'TABLE'
-words       loaded libSDL,libsndfile  -
-words-sound linked -                  libSDL-1.2,libsndfile
-hello       linked libsndfile         libSDL_image
+words          loaded libSDL,libsndfile  -
+words-sound    linked -                  libSDL-1.2,libsndfile
+words-sound-pc linked -                  libSDL-1.2,libsndfile
+hello          linked libsndfile         libSDL_image
 TABLE
     runConsumer "$workDir/words"
-    runConsumer "$workDir/words-sound"
+    runConsumer "$workDir/words-sound-pc"
     ;;
 reference)
     index=$(find "$prefix" -path '*/api/index.html')
