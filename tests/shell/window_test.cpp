@@ -2,6 +2,8 @@
 // extension, on an X server of the test's own whose keyboard layout the test sets.
 #include "platform.h"
 #include "shell.h"
+#include "sound.h"
+#include "testhooks.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,15 @@ TEST_F(ShellWindow, RegisteredUpdateRunsEachFrameAfterTheMouseAndBeforeTheScene)
     onDisplay();
     EXPECT_EQ(frameSteps, (std::vector<std::string>{"scene", "update, pointer at 321", "scene",
                                                     "update, pointer at 321", "scene"}));
+}
+
+TEST_F(ShellWindow, FramesRunTheSoundUpdateOnceTheSoundSystemStarts) {
+    soundChooseOutput(soundOutputSilentManual);
+    initSound();
+    SoundDeviceCounts before = soundDeviceCounts(soundSystem.system);
+    onDisplay();
+    onDisplay();
+    EXPECT_EQ(soundDeviceCounts(soundSystem.system).updates, before.updates + 2);
 }
 
 TEST_F(ShellWindow, PointerMovesReachTheMotionHandlerWithAndWithoutAButton) {
