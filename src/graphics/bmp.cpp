@@ -35,9 +35,7 @@ BmpHeader readHeader(FILE* file) {
 
 // Opens a BMP file that must exist and reads its header; the stream is left after the header.
 FILE* openBmp(const std::string& path, BmpHeader& header) {
-    if (!fileExists(path)) fatalError(path);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) fatalError(path);
+    FILE* file = openRegularFileOrStop(path);
     header = readHeader(file);
     return file;
 }

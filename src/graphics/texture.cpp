@@ -10,6 +10,9 @@
 #include <cstdlib>
 
 namespace {
+// An uncompressed picture of the largest size the budget allows, with room for its headers.
+constexpr long long pictureFileLimit = 256LL << 20;
+
 // OpenGL's initial unpack state, which every upload leaves behind.
 constexpr int defaultUnpackAlignment = 4;
 
@@ -303,14 +306,19 @@ SDL_Surface* decodeAs(const PictureType& type, const std::string& bytes, const s
     return decoded;
 }
 
-// The file's bytes as the decoders take them; a file that cannot be opened is fatal.
+// The file's bytes as the decoders take them; a file that cannot be opened, and one larger than
+// any picture the budget lets through, are fatal before anything is read.
 std::string pictureBytes(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) fatalError(path);
-    std::string bytes;
-    char chunk[65536];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, got);
+    FILE* file = openRegularFileOrStop(path);
+    long long size = openFileSize(file);
+    if (size > pictureFileLimit) {
+        std::fclose(file);
+        fatalError(path + ": picture file of " + std::to_string(size) + " bytes, larger than the " +
+                   std::to_string(pictureFileLimit) + " a picture file may have");
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    // A file that shrank since its size was taken gives what is there.
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
     std::fclose(file);
     return bytes;
 }
@@ -351,7 +359,7 @@ void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName
 }
 
 DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide) {
-    if (!fileExists(path)) fatalError(path);
+    std::fclose(openRegularFileOrStop(path));
     DecodedPicture picture;
     picture.path = path;
     std::string extension = fileExtension(path);

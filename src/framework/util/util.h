@@ -77,7 +77,8 @@ struct TextBuffer {
     char* cursor = nullptr; // next byte to read, never past data + length
 };
 
-// Reads the file whole and puts the cursor at its start; a missing file is fatal.
+// Reads the file whole and puts the cursor at its start; a missing file, one that is no regular
+// file, and one above 64 MiB are fatal.
 bool loadTextBuffer(TextBuffer& buffer, const std::string& path);
 // The rest of the line (at most 1000 bytes); the cursor stays.
 std::string peekLine(TextBuffer& buffer);
@@ -109,7 +110,8 @@ struct KeyValueFile {
     std::map<std::string, std::string> values; // key to value, keys compared byte-wise
 };
 
-// Replaces lines with the file's lines, then parses them when asked; a missing file is fatal.
+// Replaces lines with the file's lines, then parses them when asked; a missing file, one that is
+// no regular file, and one above 16 MiB are fatal.
 void loadLines(KeyValueFile& file, const std::string& path, bool parse);
 // Cuts the comment off every line and drops the lines left empty.
 void stripComments(KeyValueFile& file);
