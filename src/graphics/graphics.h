@@ -20,8 +20,8 @@ struct Texture {
     bool alphaTest;
 };
 
-// Loads an image file into the record, by its extension; a missing, undecodable or too large
-// file is fatal.
+// Loads an image file into the record, by its extension; a missing, undecodable, empty or too
+// large file is fatal, and so is a path that is no regular file.
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent);
 // Uploads a BMP as an opaque RGB texture and stores its name.
 void uploadBmpOpaque(const std::string& path, unsigned int& textureName);
@@ -30,12 +30,17 @@ void uploadBmpBlackKey(const std::string& path, unsigned int& textureName);
 // Uploads a BMP as RGBA with alpha = max(R, G, B), and stores its name.
 void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName);
 
+// Pixel budget: no picture wider or higher than this is decoded, whatever OpenGL would take.
+constexpr int pictureBudgetSide = 8192;
+// The picture type the bytes begin like ("PNG", "JPEG", "GIF", "BMP"); empty text when none.
+std::string pictureDataKind(const std::string& bytes);
+
 // Decoding of pictures other than BMP, apart from their upload so that it runs without GL.
 struct SDL_Surface;
 // Decodes a picture file's bytes with the one decoder its extension names (jpg, jpeg, png, tga)
 // into the upload layout: RGBA rows for png, RGB rows otherwise; caller frees the surface. Bytes
-// of another type, a damaged or cut picture, and one wider or higher than maxSide are fatal,
-// with a message naming the path.
+// of another type, a damaged or cut picture, an empty one and one wider or higher than maxSide
+// are fatal, with a message naming the path (and the type the bytes hold, when known).
 SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide);
 // A picture file read and decoded for loadTexture, apart from its upload (which needs GL).
 struct DecodedPicture {

@@ -296,7 +296,6 @@ SoundDevice& countedCall(SoundChannel& channel) {
 // -1 for a sound longer than wholeSoundSeconds, stopped as soon as it passes them.
 long long decodeWhole(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples) {
     long long longest = wholeSoundSeconds * info.samplerate;
-    if (info.frames > longest) return -1;
     std::vector<float> raw(static_cast<size_t>(pieceFrames) * info.channels);
     long long decoded = 0;
     while (decoded < info.frames) {

@@ -136,9 +136,11 @@ TEST_F(KeyValueTest, WriteValueOfAnAbsentKeyOnlyCleansTheFile) {
     EXPECT_EQ(readFileBytes("s.txt"), "x = 1\r\ny=2 \r\n");
 }
 
-TEST_F(KeyValueTest, WriteValueThatCannotWriteLeavesThingsAlone) {
+// A folder is no settings file: it is refused as such before anything is written.
+TEST_F(KeyValueTest, WriteValueOnAFolderStopsAndLeavesItAlone) {
     ASSERT_EQ(mkdir("folder", 0755), 0);
-    writeValue("folder", "k", "v");
+    EXPECT_EXIT(writeValue("folder", "k", "v"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "folder: not a regular file");
     struct stat info;
     ASSERT_EQ(stat("folder", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
