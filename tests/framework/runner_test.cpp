@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "process.h"
 #include "support.h"
 #include "util.h"
 
@@ -199,6 +200,50 @@ TEST_F(RunnerTest, ProgramLookUpOrder) {
 TEST_F(RunnerTest, MissingProgramIsFatal) {
     EXPECT_EXIT(launch("", "nowhere.bat"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFileBytes("ERROR.txt"), "Pb execution nowhere.bat");
+}
+
+// Command lines split as the desktop system splits them, so that an argument can hold a double
+// quote and end in a backslash.
+struct CommandLineCase {
+    const char* what;
+    const char* line;
+    Texts words;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, SplitsIntoTheWords) {
+    EXPECT_EQ(splitCommandLine(GetParam().line), GetParam().words) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"blanks_and_tabs", " prog  a\tb ", {"prog", "a", "b"}},
+        CommandLineCase{"nothing", "  ", {}},
+        CommandLineCase{"quotes_group_blanks", "prog \"a b\" c", {"prog", "a b", "c"}},
+        CommandLineCase{"quotes_inside_a_word", "prog a\"b c\"d", {"prog", "ab cd"}},
+        CommandLineCase{"empty_argument", "prog \"\" x", {"prog", "", "x"}},
+        CommandLineCase{"escaped_quotes", "prog \"say \\\"hi\\\"\"", {"prog", "say \"hi\""}},
+        CommandLineCase{"backslash_before_closing_quote", "prog \"a\\\\\"", {"prog", "a\\"}},
+        CommandLineCase{"three_backslashes_and_a_quote", "prog a\\\\\\\"b", {"prog", "a\\\"b"}},
+        CommandLineCase{"backslashes_not_before_a_quote",
+                        "prog a\\\\b c\\d e\\",
+                        {"prog", "a\\\\b", "c\\d", "e\\"}},
+        CommandLineCase{"doubled_quote_inside_quotes", "prog \"a\"\"b\" c", {"prog", "a\"b", "c"}},
+        CommandLineCase{"program_with_backslashes", "dir\\prog.bat \"x\"", {"dir\\prog.bat", "x"}},
+        CommandLineCase{"quoted_program",
+                        "\"my dir\\prog\\\" a",
+                        {"my dir\\prog\\", "a"}}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+        return std::string(info.param.what);
+    });
+
+// The quote reaches the program: a file whose name holds quotes is copied by its name.
+TEST_F(RunnerTest, AnArgumentCanHoldADoubleQuote) {
+    writeFileBytes("say \"hi\"", "quoted");
+    launch(".", "cp \"say \\\"hi\\\"\" copied");
+    EXPECT_TRUE(eventually([] { return fileHolds("copied", "quoted"); }));
 }
 
 TEST(WorkingFolder, Normalised) {
