@@ -1,7 +1,8 @@
 // taupier-batch FILE: runs a batch file written in the console code page (850), line by line,
 // as the desktop system's command interpreter does with echoing on. A line starting with "@"
 // runs unseen, any other is shown after a prompt first; "GetKey" waits for a key; every other
-// line runs through /bin/sh -c in the current folder, one after the other.
+// line runs through /bin/sh -c in the current folder, one after the other, written so that the
+// shell expands nothing the interpreter would have left alone.
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -31,7 +32,7 @@ void runCommand(const std::string& command) {
         return;
     }
     char shell[] = "/bin/sh", option[] = "-c";
-    std::string text = command;
+    std::string text = shellCommand(command);
     char* argv[] = {shell, option, &text[0], nullptr};
     pid_t pid;
     if (posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) != 0) return;
