@@ -20,9 +20,11 @@ namespace {
 
 const int maxChannels = 4096;
 const int pieceFrames = 4096; // frames a stream decodes at a time
-// A sound decoded whole lasts at most this long at its own rate: a few bytes of constant frames
-// could otherwise unfold into gigabytes of samples.
+// A sound decoded whole lasts at most this long at its own rate, a rate above the highest one
+// counted as that one: a few bytes of constant frames could otherwise unfold into gigabytes of
+// samples.
 const long long wholeSoundSeconds = 600;
+const long long highestBoundedRate = 96000;
 const int mixBlock = 1024;    // frames the main thread mixes between refills of the streams
 
 } // namespace
@@ -295,7 +297,7 @@ SoundDevice& countedCall(SoundChannel& channel) {
 // header that promises more than the file holds costs nothing. Returns the frames decoded, or
 // -1 for a sound longer than wholeSoundSeconds, stopped as soon as it passes them.
 long long decodeWhole(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples) {
-    long long longest = wholeSoundSeconds * info.samplerate;
+    long long longest = wholeSoundSeconds * std::min<long long>(info.samplerate, highestBoundedRate);
     std::vector<float> raw(static_cast<size_t>(pieceFrames) * info.channels);
     long long decoded = 0;
     while (decoded < info.frames) {
@@ -420,6 +422,24 @@ int soundCreate(SoundDevice* device, const char* path, SoundMode mode, SoundClip
     if (result != soundOk) return result;
     *clip = made.get();
     device->clips.push_back(std::move(made));
+    return soundOk;
+}
+
+int soundRelease(SoundDevice* device, SoundClip* clip) {
+    if (!device || !clip) return soundErrorBadArgument;
+    auto held = std::find_if(device->clips.begin(), device->clips.end(),
+                             [clip](const std::unique_ptr<SoundClip>& c) { return c.get() == clip; });
+    if (held == device->clips.end()) return soundErrorBadArgument;
+    {
+        DeviceAccess access(*device);
+        for (SoundChannel& channel : device->channels)
+            if (channel.clip == clip) {
+                channel.clip = nullptr;
+                channel.playing = false;
+            }
+    }
+    if (clip->file) sf_close(clip->file);
+    device->clips.erase(held);
     return soundOk;
 }
 

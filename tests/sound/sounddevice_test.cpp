@@ -115,6 +115,22 @@ TEST_F(ManualDevice, AWholeSoundLongerThanTenMinutesIsAFailedLoad) {
     EXPECT_EQ(soundCreate(device, "longer.wav", soundModeStream, &clip), soundOk);
 }
 
+// A released clip is gone: the channel that played it stops, and it cannot be released again.
+TEST_F(ManualDevice, ReleasingAClipStopsItsChannel) {
+    writeSoundFile("tone.wav", pcm16Wav, 8000, 1, std::vector<float>(8000, 0.25f));
+    for (SoundMode mode : {soundModeDefault, soundModeStream}) {
+        SoundClip* clip = nullptr;
+        ASSERT_EQ(soundCreate(device, "tone.wav", mode, &clip), soundOk);
+        SoundChannel* channel = nullptr;
+        ASSERT_EQ(soundPlay(device, clip, false, &channel), soundOk);
+        ASSERT_EQ(soundDeviceAdvance(device, 100), soundOk);
+        EXPECT_EQ(soundRelease(device, clip), soundOk) << mode;
+        EXPECT_FALSE(playingOf(channel)) << mode;
+        EXPECT_EQ(soundDeviceAdvance(device, 100), soundOk);
+        EXPECT_EQ(soundRelease(device, clip), soundErrorBadArgument) << mode;
+    }
+}
+
 TEST_F(ManualDevice, ReadsTheFormatsOfLibsndfile) {
     std::vector<float> samples(22050, 0.25f);
     writeSoundFile("a.wav", pcm16Wav, 22050, 1, samples);
