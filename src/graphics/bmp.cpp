@@ -68,8 +68,8 @@ int64_t rowCount(int32_t height) {
 
 void checkKind(const std::string& path, const BmpHeader& h) {
     if (h.bytes[0] != 'B' || h.bytes[1] != 'M') {
-        std::string held = pictureDataKind(std::string(reinterpret_cast<const char*>(h.bytes),
-                                                       h.bytesRead));
+        std::string held =
+            pictureDataKind(std::string(reinterpret_cast<const char*>(h.bytes), h.bytesRead));
         refuse(path, "not a BMP file" + (held.empty() ? "" : " (it holds " + held + " data)"));
     }
     int infoSize = readInt32(h, 14);

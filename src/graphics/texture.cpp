@@ -382,7 +382,9 @@ std::string pictureDataKind(const std::string& bytes) {
         const char* kind;
     };
     static const Signature signatures[] = {
-        {"\x89PNG\r\n\x1A\n", 8, "PNG"}, {"\xFF\xD8\xFF", 3, "JPEG"}, {"GIF8", 4, "GIF"},
+        {"\x89PNG\r\n\x1A\n", 8, "PNG"},
+        {"\xFF\xD8\xFF", 3, "JPEG"},
+        {"GIF8", 4, "GIF"},
         {"BM", 2, "BMP"},
     };
     for (const Signature& s : signatures)

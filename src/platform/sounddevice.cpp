@@ -25,7 +25,7 @@ const int pieceFrames = 4096; // frames a stream decodes at a time
 // samples.
 const long long wholeSoundSeconds = 600;
 const long long highestBoundedRate = 96000;
-const int mixBlock = 1024;    // frames the main thread mixes between refills of the streams
+const int mixBlock = 1024; // frames the main thread mixes between refills of the streams
 
 } // namespace
 
@@ -297,7 +297,8 @@ SoundDevice& countedCall(SoundChannel& channel) {
 // header that promises more than the file holds costs nothing. Returns the frames decoded, or
 // -1 for a sound longer than wholeSoundSeconds, stopped as soon as it passes them.
 long long decodeWhole(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples) {
-    long long longest = wholeSoundSeconds * std::min<long long>(info.samplerate, highestBoundedRate);
+    long long longest =
+        wholeSoundSeconds * std::min<long long>(info.samplerate, highestBoundedRate);
     std::vector<float> raw(static_cast<size_t>(pieceFrames) * info.channels);
     long long decoded = 0;
     while (decoded < info.frames) {
@@ -427,8 +428,9 @@ int soundCreate(SoundDevice* device, const char* path, SoundMode mode, SoundClip
 
 int soundRelease(SoundDevice* device, SoundClip* clip) {
     if (!device || !clip) return soundErrorBadArgument;
-    auto held = std::find_if(device->clips.begin(), device->clips.end(),
-                             [clip](const std::unique_ptr<SoundClip>& c) { return c.get() == clip; });
+    auto held =
+        std::find_if(device->clips.begin(), device->clips.end(),
+                     [clip](const std::unique_ptr<SoundClip>& c) { return c.get() == clip; });
     if (held == device->clips.end()) return soundErrorBadArgument;
     {
         DeviceAccess access(*device);

@@ -221,21 +221,21 @@ TEST_P(ShellLineTest, PrintsWhatTheBatchLineSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShellLineTest,
-    ::testing::Values(
-        ShellLine{"variables", "@echo $HOME ${HOME} $0 %HOME%", "$HOME ${HOME} $0 %HOME%\n"},
-        ShellLine{"commands", "@echo $(echo no) `echo no`", "$(echo no) `echo no`\n"},
-        ShellLine{"tilde_and_hash", "@echo ~ #no comment", "~ #no comment\n"},
-        ShellLine{"single_quote_and_semicolon", "@echo it's a;b {c} (d) !e",
-                  "it's a;b {c} (d) !e\n"},
-        ShellLine{"backslashes", "@printf %s\\n a\\b\\\\c", "a\\b\\\\c\n"},
-        ShellLine{"inside_double_quotes", "@echo \"$HOME `x` a|b & c\\d\"",
-                  "$HOME `x` a|b & c\\d\n"},
-        ShellLine{"pipe_and_and", "@echo abc | tr b x && echo done", "axc\ndone\n"},
-        ShellLine{"or", "@false || echo rescued", "rescued\n"},
-        ShellLine{"ampersand_runs_the_next", "@echo one & echo two", "one\ntwo\n"},
-        ShellLine{"caret_escape", "@echo a ^& b ^| c", "a & b | c\n"},
-        ShellLine{"error_stream_redirected", "@ls absent-entry 2>&1 | wc -l", "1\n"},
-        ShellLine{"redirections", "@echo kept > out.txt && cat < out.txt", "kept\n"}),
+    ::testing::Values(ShellLine{"variables", "@echo $HOME ${HOME} $0 %HOME%",
+                                "$HOME ${HOME} $0 %HOME%\n"},
+                      ShellLine{"commands", "@echo $(echo no) `echo no`", "$(echo no) `echo no`\n"},
+                      ShellLine{"tilde_and_hash", "@echo ~ #no comment", "~ #no comment\n"},
+                      ShellLine{"single_quote_and_semicolon", "@echo it's a;b {c} (d) !e",
+                                "it's a;b {c} (d) !e\n"},
+                      ShellLine{"backslashes", "@printf %s\\n a\\b\\\\c", "a\\b\\\\c\n"},
+                      ShellLine{"inside_double_quotes", "@echo \"$HOME `x` a|b & c\\d\"",
+                                "$HOME `x` a|b & c\\d\n"},
+                      ShellLine{"pipe_and_and", "@echo abc | tr b x && echo done", "axc\ndone\n"},
+                      ShellLine{"or", "@false || echo rescued", "rescued\n"},
+                      ShellLine{"ampersand_runs_the_next", "@echo one & echo two", "one\ntwo\n"},
+                      ShellLine{"caret_escape", "@echo a ^& b ^| c", "a & b | c\n"},
+                      ShellLine{"error_stream_redirected", "@ls absent-entry 2>&1 | wc -l", "1\n"},
+                      ShellLine{"redirections", "@echo kept > out.txt && cat < out.txt", "kept\n"}),
     [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.what); });
 
 // Command lines split as the desktop system splits them, so that an argument can hold a double
@@ -268,9 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"prog", "a\\\\b", "c\\d", "e\\"}},
         CommandLineCase{"doubled_quote_inside_quotes", "prog \"a\"\"b\" c", {"prog", "a\"b", "c"}},
         CommandLineCase{"program_with_backslashes", "dir\\prog.bat \"x\"", {"dir\\prog.bat", "x"}},
-        CommandLineCase{"quoted_program",
-                        "\"my dir\\prog\\\" a",
-                        {"my dir\\prog\\", "a"}}),
+        CommandLineCase{"quoted_program", "\"my dir\\prog\\\" a", {"my dir\\prog\\", "a"}}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) {
         return std::string(info.param.what);
     });

@@ -68,8 +68,8 @@ std::string pngHeaderOnly(uint32_t width, uint32_t height) {
 std::string jpegFrameOf(std::string jpeg, int width, int height) {
     for (size_t i = 2; i + 9 < jpeg.size();) {
         unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
-        size_t length = static_cast<unsigned char>(jpeg[i + 2]) << 8 |
-                        static_cast<unsigned char>(jpeg[i + 3]);
+        size_t length =
+            static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]);
         if (marker >= 0xC0 && marker <= 0xC2) {
             jpeg[i + 5] = static_cast<char>(height >> 8);
             jpeg[i + 6] = static_cast<char>(height);
@@ -126,13 +126,10 @@ TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
         {"a FIFO for a PNG picture",
          [](const std::string& images) { fifoForAsset(images, "boutonGO.png"); },
          "Images/boutonGO.png: not a regular file"},
-        {"a FIFO for a font",
-         [](const std::string& images) { fifoForAsset(images, "arial.ttf"); },
+        {"a FIFO for a font", [](const std::string& images) { fifoForAsset(images, "arial.ttf"); },
          "Images/arial.ttf: not a regular file"},
         {"a picture linked to a device without end",
-         [](const std::string& images) {
-             linkForAsset(images, "background1.jpg", "/dev/zero");
-         },
+         [](const std::string& images) { linkForAsset(images, "background1.jpg", "/dev/zero"); },
          "Images/background1.jpg: not a regular file"},
         {"a folder for a font",
          [](const std::string& images) {
@@ -147,9 +144,7 @@ TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
          "Images/mine.png: picture of 16383 x 16384 pixels, larger than the 8192 x 8192 the "
          "loader takes"},
         {"a JPEG frame far larger than its scan",
-         [&](const std::string& images) {
-             replaceAsset(images, "background2.jpg", jpegBomb);
-         },
+         [&](const std::string& images) { replaceAsset(images, "background2.jpg", jpegBomb); },
          "Images/background2.jpg: picture of 16383 x 32767 pixels, larger than the 8192 x 8192 "
          "the loader takes"},
     };

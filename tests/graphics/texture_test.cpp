@@ -255,8 +255,8 @@ std::string tgaHeader(int type, int width, int height, int bits) {
 std::string jpegFrameClaiming(std::string jpeg, int width, int height) {
     for (size_t i = 2; i + 9 < jpeg.size();) {
         unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
-        size_t length = static_cast<unsigned char>(jpeg[i + 2]) << 8 |
-                        static_cast<unsigned char>(jpeg[i + 3]);
+        size_t length =
+            static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]);
         if (marker >= 0xC0 && marker <= 0xC2) {
             jpeg[i + 5] = static_cast<char>(height >> 8);
             jpeg[i + 6] = static_cast<char>(height);
@@ -373,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
                          pictureBudgetSide, budgetRefusal(16383, 32767)},
         OversizedPicture{"bomb.png", pngClaiming(16383, 16384), pictureBudgetSide,
                          budgetRefusal(16383, 16384)},
-        OversizedPicture{"bomb.tga", tgaHeader(2, 16130, 11045, 24) + "\1\2\3\4",
-                         pictureBudgetSide, budgetRefusal(16130, 11045)},
+        OversizedPicture{"bomb.tga", tgaHeader(2, 16130, 11045, 24) + "\1\2\3\4", pictureBudgetSide,
+                         budgetRefusal(16130, 11045)},
         OversizedPicture{"rle.tga", tgaHeader(10, 16383, 16384, 24) + "\xFF\1\2\3\4",
                          pictureBudgetSide, budgetRefusal(16383, 16384)}),
     [](const ::testing::TestParamInfo<OversizedPicture>& info) {
@@ -398,8 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedTgaTest,
     ::testing::Values(
         RefusedPicture{"raw.tga", tgaHeader(2, 1000, 1000, 24) + "\1\2\3\4", cutTga},
-        RefusedPicture{"rle.tga", tgaHeader(10, 1000, 1000, 24) + "\xFF\1\2\3\x05\1\2\3",
-                       cutTga},
+        RefusedPicture{"rle.tga", tgaHeader(10, 1000, 1000, 24) + "\xFF\1\2\3\x05\1\2\3", cutTga},
         RefusedPicture{"cutpacket.tga", tgaHeader(10, 3, 2, 24) + "\x05\1\2\3", cutTga},
         RefusedPicture{"header.tga", tgaHeader(2, 3, 2, 24).substr(0, 17), cutTga},
         RefusedPicture{"norows.tga", tgaHeader(2, 16, 0, 24),

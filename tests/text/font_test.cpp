@@ -140,17 +140,17 @@ TEST_P(UnusableFontTest, ThrowsThePathAndTheReasonUnbuilt) {
     EXPECT_FALSE(font.listsReady);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UnusableFontTest,
-    ::testing::Values(UnusableFont{"arial.ttf", "this is no font", faceFailure},
-                      UnusableFont{"missing.ttf", nullptr, faceFailure},
-                      UnusableFont{"empty.ttf", "", faceFailure},
-                      UnusableFont{"folder.ttf", "/", "not a regular file"},
-                      UnusableFont{"fifo.ttf", "|", "not a regular file"}),
-    [](const ::testing::TestParamInfo<UnusableFont>& info) {
-        std::string name = info.param.path;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
+                         ::testing::Values(UnusableFont{"arial.ttf", "this is no font",
+                                                        faceFailure},
+                                           UnusableFont{"missing.ttf", nullptr, faceFailure},
+                                           UnusableFont{"empty.ttf", "", faceFailure},
+                                           UnusableFont{"folder.ttf", "/", "not a regular file"},
+                                           UnusableFont{"fifo.ttf", "|", "not a regular file"}),
+                         [](const ::testing::TestParamInfo<UnusableFont>& info) {
+                             std::string name = info.param.path;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
 // hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.

@@ -184,9 +184,9 @@ bool copyFile(const std::string& source, const std::string& destination) {
         return true;
     }
     // Without a reader at its other end a FIFO refuses at once instead of waiting for one.
-    int out = opened ? open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC,
-                            0666)
-                     : -1;
+    int out =
+        opened ? open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666)
+               : -1;
     bool copied = out >= 0 && fstat(out, &to) == 0 && S_ISREG(to.st_mode);
     bool written = copied && copyContents(fileno(in), out, from.st_size);
     if (out >= 0) written = close(out) == 0 && written;
