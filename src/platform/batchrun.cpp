@@ -11,6 +11,7 @@
 #include <string>
 
 #include "batchline.h"
+#include "files.h"
 #include "folders.h"
 #include "getkey.h"
 
@@ -55,9 +56,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: taupier-batch FILE\n");
         return 2;
     }
-    FILE* batch = std::fopen(argv[1], "rb");
+    FILE* batch = openRegularFile(argv[1]);
     if (!batch) {
-        std::fprintf(stderr, "taupier-batch: cannot open %s\n", argv[1]);
+        if (fileExists(argv[1]))
+            std::fprintf(stderr, "taupier-batch: %s\n", notRegularFileMessage(argv[1]).c_str());
+        else
+            std::fprintf(stderr, "taupier-batch: cannot open %s\n", argv[1]);
         return 1;
     }
     std::string line;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -237,6 +238,29 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellLine{"error_stream_redirected", "@ls absent-entry 2>&1 | wc -l", "1\n"},
                       ShellLine{"redirections", "@echo kept > out.txt && cat < out.txt", "kept\n"}),
     [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.what); });
+
+// The batch interpreter reads only a regular file: given a FIFO that nothing writes to, it ends
+// at once, saying why, instead of waiting for a writer.
+TEST_F(RunnerTest, TheInterpreterRefusesWhatIsNoRegularFile) {
+    ASSERT_EQ(mkfifo("fifo.bat", 0600), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        int errors = open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errors, 2);
+        execl(TAUPIER_BATCH_INTERPRETER, TAUPIER_BATCH_INTERPRETER, "fifo.bat",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    bool ended = eventually([&] { return waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(readFileBytes("errors.txt"), "taupier-batch: fifo.bat: not a regular file\n");
+}
 
 // Command lines split as the desktop system splits them, so that an argument can hold a double
 // quote and end in a backslash.
