@@ -1,6 +1,8 @@
 #include "files.h"
 #include "text.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include <GL/gl.h>
 

@@ -3,7 +3,9 @@
 #include "text.h"
 
 #include <GL/gl.h>
+#include <ft2build.h>
 #include <sys/stat.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <filesystem>

@@ -3,6 +3,7 @@
 // holds at least one pixel.
 #include "files.h"
 #include "graphics.h"
+#include "picturedecoder.h"
 
 #include <SDL.h>
 
