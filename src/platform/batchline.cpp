@@ -73,10 +73,11 @@ bool specialInShellQuotes(char c) {
 
 std::string shellCommand(const std::string& command) {
     std::string text;
-    bool quoted = false;
+    bool quoted = false, redirecting = false; // redirecting: just after an unescaped < or >
     for (size_t i = 0; i < command.size(); ++i) {
         char c = command[i];
-        char before = i > 0 ? command[i - 1] : 0;
+        bool afterRedirection = redirecting;
+        redirecting = !quoted && (c == '<' || c == '>');
         if (c == '"') {
             quoted = !quoted;
         } else if (quoted) {
@@ -86,7 +87,7 @@ std::string shellCommand(const std::string& command) {
             if (++i == command.size()) break;
             c = command[i];
             text += '\\';
-        } else if (c == '&' && before != '>' && before != '<') {
+        } else if (c == '&' && !afterRedirection) {
             // "&&" runs on after a success in both; a single "&" runs the next command after this
             // one, which the shell writes ";".
             if (i + 1 < command.size() && command[i + 1] == '&') {

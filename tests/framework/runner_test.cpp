@@ -222,21 +222,22 @@ TEST_P(ShellLineTest, PrintsWhatTheBatchLineSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShellLineTest,
-    ::testing::Values(ShellLine{"variables", "@echo $HOME ${HOME} $0 %HOME%",
-                                "$HOME ${HOME} $0 %HOME%\n"},
-                      ShellLine{"commands", "@echo $(echo no) `echo no`", "$(echo no) `echo no`\n"},
-                      ShellLine{"tilde_and_hash", "@echo ~ #no comment", "~ #no comment\n"},
-                      ShellLine{"single_quote_and_semicolon", "@echo it's a;b {c} (d) !e",
-                                "it's a;b {c} (d) !e\n"},
-                      ShellLine{"backslashes", "@printf %s\\n a\\b\\\\c", "a\\b\\\\c\n"},
-                      ShellLine{"inside_double_quotes", "@echo \"$HOME `x` a|b & c\\d\"",
-                                "$HOME `x` a|b & c\\d\n"},
-                      ShellLine{"pipe_and_and", "@echo abc | tr b x && echo done", "axc\ndone\n"},
-                      ShellLine{"or", "@false || echo rescued", "rescued\n"},
-                      ShellLine{"ampersand_runs_the_next", "@echo one & echo two", "one\ntwo\n"},
-                      ShellLine{"caret_escape", "@echo a ^& b ^| c", "a & b | c\n"},
-                      ShellLine{"error_stream_redirected", "@ls absent-entry 2>&1 | wc -l", "1\n"},
-                      ShellLine{"redirections", "@echo kept > out.txt && cat < out.txt", "kept\n"}),
+    ::testing::Values(
+        ShellLine{"variables", "@echo $HOME ${HOME} $0 %HOME%", "$HOME ${HOME} $0 %HOME%\n"},
+        ShellLine{"commands", "@echo $(echo no) `echo no`", "$(echo no) `echo no`\n"},
+        ShellLine{"tilde_and_hash", "@echo ~ #no comment", "~ #no comment\n"},
+        ShellLine{"single_quote_and_semicolon", "@echo it's a;b {c} (d) !e",
+                  "it's a;b {c} (d) !e\n"},
+        ShellLine{"backslashes", "@printf %s\\n a\\b\\\\c", "a\\b\\\\c\n"},
+        ShellLine{"inside_double_quotes", "@echo \"$HOME `x` a|b & c\\d\"",
+                  "$HOME `x` a|b & c\\d\n"},
+        ShellLine{"pipe_and_and", "@echo abc | tr b x && echo done", "axc\ndone\n"},
+        ShellLine{"or", "@false || echo rescued", "rescued\n"},
+        ShellLine{"ampersand_runs_the_next", "@echo one & echo two", "one\ntwo\n"},
+        ShellLine{"caret_escape", "@echo a ^& b ^| c", "a & b | c\n"},
+        ShellLine{"escaped_redirection_then_ampersand", "@echo a^>& echo b", "a>\nb\n"},
+        ShellLine{"error_stream_redirected", "@ls absent-entry 2>&1 | wc -l", "1\n"},
+        ShellLine{"redirections", "@echo kept > out.txt && cat < out.txt", "kept\n"}),
     [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.what); });
 
 // The batch interpreter reads only a regular file: given a FIFO that nothing writes to, it ends
