@@ -17,6 +17,17 @@ thread_local bool fatalErrorsThrown = true;
 #else
 thread_local bool fatalErrorsThrown = false;
 #endif
+
+// Opens the path for writing, created or truncated. A FIFO that nobody reads refuses at once
+// (without O_NONBLOCK the open would wait for a reader); one with a reader takes the bytes.
+FILE* openForWriting(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = fdopen(fd, "wb");
+    if (!stream) close(fd);
+    return stream;
+}
 } // namespace
 
 void throwFatalErrors(bool on) {
@@ -25,7 +36,7 @@ void throwFatalErrors(bool on) {
 
 void fatalError(const std::string& message) {
     if (fatalErrorsThrown) throw FatalErrorThrown{message};
-    if (FILE* log = std::fopen("ERROR.txt", "w")) {
+    if (FILE* log = openForWriting("ERROR.txt")) {
         std::fwrite(message.data(), 1, message.size(), log);
         std::fclose(log);
     }
@@ -102,7 +113,7 @@ int textToInt(const std::string& text) {
 }
 
 bool openOutput(OutputFile& file, const std::string& path) {
-    file.stream = std::fopen(path.c_str(), "wb");
+    file.stream = openForWriting(path);
     return file.stream != nullptr;
 }
 

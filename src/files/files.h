@@ -46,7 +46,8 @@ std::string fileExtension(const std::string& path);
 // The C library's atoi of the text.
 int textToInt(const std::string& text);
 
-// Opens the path for writing in binary mode, truncating it; false when it cannot.
+// Opens the path for writing in binary mode, truncating it; false when it cannot, at once for a
+// FIFO that nobody reads.
 bool openOutput(OutputFile& file, const std::string& path);
 // Closes the stream if one is open.
 void closeOutput(OutputFile& file);

@@ -21,6 +21,16 @@ TEST_F(FatalError, ReplacesAnEarlierLog) {
     EXPECT_EQ(readFileBytes("ERROR.txt"), "short");
 }
 
+// A FIFO that nobody reads, in the log's place or an output's, is refused at once instead of
+// waiting for a reader.
+TEST_F(FatalError, AFifoInTheLogsPlaceIsNoWait) {
+    ASSERT_EQ(mkfifo("ERROR.txt", 0600), 0);
+    EXPECT_EXIT(fatalError("lost"), ::testing::ExitedWithCode(1), "lost");
+    OutputFile out;
+    EXPECT_FALSE(openOutput(out, "ERROR.txt"));
+    EXPECT_EQ(out.stream, nullptr);
+}
+
 TEST_F(FatalError, StillExitsWhenTheLogCannotBeCreated) {
     ASSERT_EQ(mkdir("ERROR.txt", 0700), 0); // a folder in the log's place
     EXPECT_EXIT(fatalError("lost"), ::testing::ExitedWithCode(1), "lost");
