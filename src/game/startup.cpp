@@ -93,6 +93,9 @@ std::mutex decodedLock;
 std::condition_variable assetDecoded;
 std::thread decoder;
 
+// Free heap above this is given back to the system; a frame never frees as much at once.
+constexpr int keptHeapBytes = 64 << 20;
+
 // Above any GL implementation's texture limit; the upload checks a picture against the real one.
 constexpr int provisionalMaxSide = 1 << 16;
 
@@ -183,4 +186,8 @@ void loadAssets() {
     decoder.join();
     // The thread's decoding buffers are freed; its heap goes back to the system with them.
     malloc_trim(0);
+    // From here on the heap keeps what it has: the driver takes and gives back tens of 64 KiB
+    // blocks every frame, and a heap trimmed at each give-back would be grown again by page
+    // faults on the next frame.
+    mallopt(M_TRIM_THRESHOLD, keptHeapBytes);
 }
