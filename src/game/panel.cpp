@@ -131,7 +131,9 @@ void drawPanel() {
 }
 
 void drawScene() {
-    drawSpriteStretched(textureSlots[game.inGame ? 4 : 2], 0, 0, 1, 1);
+    int background = game.inGame ? 4 : 2;
+    uploadOnFirstShow(background);
+    drawSpriteStretched(textureSlots[background], 0, 0, 1, 1);
     drawBoard();
     drawPanel();
     if (keyFrames[27] == 1) std::exit(0);

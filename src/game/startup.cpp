@@ -96,6 +96,10 @@ std::thread decoder;
 // Free heap above this is given back to the system; a frame never frees as much at once.
 constexpr int keptHeapBytes = 64 << 20;
 
+// The in-game background is not shown before the first game: its pixels wait for it.
+constexpr int lateSlot = 4;
+DecodedPicture latePicture;
+
 // Above any GL implementation's texture limit; the upload checks a picture against the real one.
 constexpr int provisionalMaxSide = 1 << 16;
 
@@ -103,8 +107,8 @@ void decodeAsset(int k, DecodedAsset& asset) {
     try {
         if (k < textureSlotCount) {
             const SlotImage& image = slotImages[k];
-            asset.picture =
-                decodeTextureFile(image.path, image.blackIsTransparent, provisionalMaxSide);
+            auto decode = image.slot == lateSlot ? decodeTextureFileForLater : decodeTextureFile;
+            asset.picture = decode(image.path, image.blackIsTransparent, provisionalMaxSide);
         } else {
             const FontAsset& f = fontAssets[k - textureSlotCount];
             asset.glyphs = rasteriseFont(*f.font, f.path, f.size);
@@ -151,12 +155,23 @@ void joinDecoder() {
 }
 
 void uploadAsset(int k, DecodedAsset& asset) {
-    if (k < textureSlotCount)
-        uploadDecodedTexture(textureSlots[slotImages[k].slot], asset.picture);
+    int slot = k < textureSlotCount ? slotImages[k].slot : -1;
+    if (slot == lateSlot) {
+        nameDecodedTexture(textureSlots[slot], asset.picture);
+        latePicture = std::move(asset.picture);
+        asset.picture = DecodedPicture();
+    } else if (k < textureSlotCount)
+        uploadDecodedTexture(textureSlots[slot], asset.picture);
     else
         buildGlyphsFrom(*fontAssets[k - textureSlotCount].font, asset.glyphs);
 }
 } // namespace
+
+void uploadOnFirstShow(int slot) {
+    if (slot != lateSlot || latePicture.path.empty()) return;
+    uploadNamedTexture(textureSlots[slot], latePicture);
+    latePicture = DecodedPicture();
+}
 
 void startAssetDecoding() {
     if (decoder.joinable()) return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 // OpenGL's initial unpack state, which every upload leaves behind.
@@ -350,7 +351,10 @@ void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName
     textureName = uploadBmp(path, AlphaRule::brightness, width, height);
 }
 
-DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide) {
+namespace {
+// Decodes the file; the bytes of a picture that is no BMP stay in keptBytes when one is given.
+DecodedPicture decodeFile(const std::string& path, bool blackIsTransparent, int maxSide,
+                          std::string* keptBytes) {
     if (!fileExists(path)) fatalError(path);
     DecodedPicture picture;
     picture.path = path;
@@ -363,24 +367,57 @@ DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparen
         return picture;
     }
     picture.withAlpha = pictureAlpha(path);
-    picture.surface = decodePicture(pictureBytes(path), path, maxSide);
+    std::string bytes = pictureBytes(path);
+    picture.surface = decodePicture(bytes, path, maxSide);
     picture.width = picture.surface->w;
     picture.height = picture.surface->h;
+    if (keptBytes) *keptBytes = std::move(bytes);
+    return picture;
+}
+} // namespace
+
+DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide) {
+    return decodeFile(path, blackIsTransparent, maxSide, nullptr);
+}
+
+DecodedPicture decodeTextureFileForLater(const std::string& path, bool blackIsTransparent,
+                                         int maxSide) {
+    std::string bytes;
+    DecodedPicture picture = decodeFile(path, blackIsTransparent, maxSide, &bytes);
+    if (picture.surface) {
+        // Decoding the same bytes again gives the same pixels, and the bytes are far fewer.
+        SDL_FreeSurface(picture.surface);
+        picture.surface = nullptr;
+        picture.bytes = std::move(bytes);
+    }
     return picture;
 }
 
-void uploadDecodedTexture(Texture& texture, DecodedPicture& picture) {
+void nameDecodedTexture(Texture& texture, const DecodedPicture& picture) {
     // Decoded before the limit was known, a picture still meets it here, or nothing is uploaded.
     refuseOversized(picture.path, picture.width, picture.height, maxTextureSide());
     texture.width = picture.width;
     texture.height = picture.height;
     texture.id = static_cast<int32_t>(newNearestTexture());
+    texture.alphaTest = picture.withAlpha;
+}
+
+void uploadNamedTexture(const Texture& texture, DecodedPicture& picture) {
+    if (!picture.bytes.empty()) {
+        picture.surface = decodePicture(picture.bytes, picture.path, maxTextureSide());
+        picture.bytes = std::string();
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.id));
     if (picture.surface)
         uploadSurface(picture.surface, picture.withAlpha);
     else
         uploadPacked(picture.pixels, picture.width, picture.height, picture.withAlpha);
-    texture.alphaTest = picture.withAlpha;
     freeDecodedPicture(picture);
+}
+
+void uploadDecodedTexture(Texture& texture, DecodedPicture& picture) {
+    nameDecodedTexture(texture, picture);
+    uploadNamedTexture(texture, picture);
 }
 
 void freeDecodedPicture(DecodedPicture& picture) {
@@ -388,6 +425,7 @@ void freeDecodedPicture(DecodedPicture& picture) {
     std::free(picture.pixels);
     picture.surface = nullptr;
     picture.pixels = nullptr;
+    picture.bytes = std::string();
 }
 
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent) {
