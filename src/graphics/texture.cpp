@@ -1,5 +1,6 @@
 #include "files.h"
 #include "graphics.h"
+#include "picturedecoder.h"
 #include "text.h"
 
 #include <GL/gl.h>
@@ -160,6 +161,11 @@ void uploadSurface(SDL_Surface* surface, bool withAlpha) {
                  withAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, surface->pixels);
     restoreUnpackDefaults();
     SDL_UnlockSurface(surface);
+}
+
+// A decoded picture's handle is the image library's surface under the loader's own name.
+SDL_Surface* librarySurface(PictureSurface* surface) {
+    return reinterpret_cast<SDL_Surface*>(surface);
 }
 
 // Decoders by lower-cased extension. Only the named decoder ever sees a file, so bytes that
@@ -368,9 +374,10 @@ DecodedPicture decodeFile(const std::string& path, bool blackIsTransparent, int 
     }
     picture.withAlpha = pictureAlpha(path);
     std::string bytes = pictureBytes(path);
-    picture.surface = decodePicture(bytes, path, maxSide);
-    picture.width = picture.surface->w;
-    picture.height = picture.surface->h;
+    SDL_Surface* surface = decodePicture(bytes, path, maxSide);
+    picture.surface = reinterpret_cast<PictureSurface*>(surface);
+    picture.width = surface->w;
+    picture.height = surface->h;
     if (keptBytes) *keptBytes = std::move(bytes);
     return picture;
 }
@@ -386,7 +393,7 @@ DecodedPicture decodeTextureFileForLater(const std::string& path, bool blackIsTr
     DecodedPicture picture = decodeFile(path, blackIsTransparent, maxSide, &bytes);
     if (picture.surface) {
         // Decoding the same bytes again gives the same pixels, and the bytes are far fewer.
-        SDL_FreeSurface(picture.surface);
+        SDL_FreeSurface(librarySurface(picture.surface));
         picture.surface = nullptr;
         picture.bytes = std::move(bytes);
     }
@@ -404,12 +411,13 @@ void nameDecodedTexture(Texture& texture, const DecodedPicture& picture) {
 
 void uploadNamedTexture(const Texture& texture, DecodedPicture& picture) {
     if (!picture.bytes.empty()) {
-        picture.surface = decodePicture(picture.bytes, picture.path, maxTextureSide());
+        picture.surface = reinterpret_cast<PictureSurface*>(
+            decodePicture(picture.bytes, picture.path, maxTextureSide()));
         picture.bytes = std::string();
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.id));
     if (picture.surface)
-        uploadSurface(picture.surface, picture.withAlpha);
+        uploadSurface(librarySurface(picture.surface), picture.withAlpha);
     else
         uploadPacked(picture.pixels, picture.width, picture.height, picture.withAlpha);
     freeDecodedPicture(picture);
@@ -421,7 +429,7 @@ void uploadDecodedTexture(Texture& texture, DecodedPicture& picture) {
 }
 
 void freeDecodedPicture(DecodedPicture& picture) {
-    if (picture.surface) SDL_FreeSurface(picture.surface);
+    if (picture.surface) SDL_FreeSurface(librarySurface(picture.surface));
     std::free(picture.pixels);
     picture.surface = nullptr;
     picture.pixels = nullptr;
