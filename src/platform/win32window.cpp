@@ -8,9 +8,11 @@
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -36,6 +38,10 @@ struct WindowClass {
     WNDCLASSA attributes;
 };
 
+struct Size {
+    int width, height;
+};
+
 struct WindowRecord {
     const WindowClass* windowClass;
     LONG style, extendedStyle;
@@ -43,6 +49,9 @@ struct WindowRecord {
     int width, height; // the client size the program asked for or was told of; may be 0
     bool mapped;
     DeviceContext deviceContext;
+    // The sizes the program asked for whose echo from the server has not come yet, oldest first.
+    std::deque<Size> askedSizes;
+    bool destroyed; // by another client; its id may come back for a window not ours
 };
 
 // Classes and windows live as long as the process; deques keep their addresses stable.
@@ -92,7 +101,7 @@ bool errorsTrapped(Display* display) {
 
 WindowRecord* findWindow(HWND hwnd) {
     for (WindowRecord& record : windows)
-        if (record.deviceContext.window == hwnd) return &record;
+        if (record.deviceContext.window == hwnd && !record.destroyed) return &record;
     errno = EBADF;
     return nullptr;
 }
@@ -106,6 +115,16 @@ bool sizeFits(int width, int height) {
 // X refuses windows of no width or height; the program's own record keeps the 0.
 unsigned xSize(int size) {
     return static_cast<unsigned>(size < 1 ? 1 : size);
+}
+
+// Records the size the program gives the window; the server's echo of it is awaited. A window
+// the server never echoes for (a manager that refused the size) must not grow the list for good.
+void askSize(WindowRecord& record, int width, int height) {
+    constexpr size_t awaitedAtMost = 64;
+    record.width = width;
+    record.height = height;
+    record.askedSizes.push_back({width, height});
+    if (record.askedSizes.size() > awaitedAtMost) record.askedSizes.pop_front();
 }
 
 void rootSize(int& width, int& height) {
@@ -322,30 +341,92 @@ bool translateButton(const XButtonEvent& button, bool down, MSG& message) {
     return true;
 }
 
+// The desktop's scan code of an X key code, with the extended-key bit (24) of a key message. X
+// key codes are the kernel's key numbers plus 8, and the kernel numbers the keys of the basic
+// set by their scan codes; the keys the extended set added sit above them.
+LPARAM scanCodeBits(unsigned keycode) {
+    struct ExtendedKey {
+        unsigned kernelCode;
+        LPARAM scanCode;
+    };
+    static constexpr ExtendedKey extendedKeys[] = {
+        {96, 0x1C},  {97, 0x1D},  {98, 0x35},  {99, 0x37},  {100, 0x38}, {102, 0x47},
+        {103, 0x48}, {104, 0x49}, {105, 0x4B}, {106, 0x4D}, {107, 0x4F}, {108, 0x50},
+        {109, 0x51}, {110, 0x52}, {111, 0x53}, {125, 0x5B}, {126, 0x5C}, {127, 0x5D}};
+    constexpr unsigned numLock = 69, pause = 119, lastBasic = 88;
+    constexpr LPARAM extended = LPARAM(1) << 24;
+    unsigned kernelCode = keycode - 8;
+    if (kernelCode == numLock) return (0x45 << 16) | extended;
+    if (kernelCode == pause) return 0x45 << 16;
+    if (kernelCode >= 1 && kernelCode <= lastBasic) return static_cast<LPARAM>(kernelCode) << 16;
+    for (const ExtendedKey& key : extendedKeys)
+        if (key.kernelCode == kernelCode) return (key.scanCode << 16) | extended;
+    return 0;
+}
+
+// Key messages name a modifier by its generic code; the left and right codes are the keyboard
+// state's.
+WPARAM messageKey(int virtualKey) {
+    if (virtualKey == 160 || virtualKey == 161) return 16;
+    if (virtualKey == 162 || virtualKey == 163) return 17;
+    if (virtualKey == 164 || virtualKey == 165) return 18;
+    return static_cast<WPARAM>(virtualKey);
+}
+
+// The X key codes down in the program's windows, for the previous-state bit; keys that went
+// down or up while another window had the focus are forgotten when it comes back.
+bool keycodeDown[256];
+
 // Key codes become virtual keys through the keyboard's own table of the active layout, so the
-// messages name the keys the snapshot counts.
+// messages name the keys the snapshot counts. lParam packs a repeat count of 1, the scan code
+// and extended bit, the key's previous state (bit 30) and the transition (bit 31, set on up).
 bool translateKey(XKeyEvent& key, bool down, MSG& message) {
     int virtualKey = virtualKeyOfXKeycode(static_cast<int>(key.keycode));
-    if (virtualKey == 0) return false;
+    if (virtualKey == 0 || key.keycode > 255) return false;
+    bool wasDown = keycodeDown[key.keycode];
+    keycodeDown[key.keycode] = down;
+    constexpr LPARAM previouslyDown = LPARAM(1) << 30, goingUp = LPARAM(1) << 31;
+    LPARAM bits = 1 | scanCodeBits(key.keycode);
+    if (down)
+        bits |= wasDown ? previouslyDown : 0;
+    else
+        bits |= previouslyDown | goingUp;
     message.message = down ? WM_KEYDOWN : WM_KEYUP;
-    message.wParam = static_cast<WPARAM>(virtualKey);
-    message.lParam = static_cast<LPARAM>(1 | (key.keycode << 16));
+    message.wParam = messageKey(virtualKey);
+    message.lParam = static_cast<LPARAM>(static_cast<DWORD>(bits));
     return true;
 }
 
+// Each resize the program makes comes back from the server as an echo of its size, in the order
+// asked, a side of 0 as 1 pixel (X has no empty windows). Only sizes that differ from what the
+// program asked for are news: a user's or a window manager's resize.
 bool translateSize(const XConfigureEvent& configure, MSG& message) {
     WindowRecord* record = findWindow(configure.window);
     if (!record) return false;
-    // The size the program set (0 included) is no news to it.
-    if (static_cast<unsigned>(configure.width) == xSize(record->width) &&
-        static_cast<unsigned>(configure.height) == xSize(record->height))
-        return false;
-    record->width = configure.width;
-    record->height = configure.height;
+    int width = configure.width, height = configure.height;
+    std::deque<Size>& asked = record->askedSizes;
+    auto echo = std::find_if(asked.begin(), asked.end(), [&](const Size& size) {
+        return xSize(size.width) == static_cast<unsigned>(width) &&
+               xSize(size.height) == static_cast<unsigned>(height);
+    });
+    if (echo != asked.end()) {
+        // The server now holds a size the program asked for, as the program gave it.
+        bool newest = echo + 1 == asked.end();
+        Size size = *echo;
+        asked.erase(asked.begin(), echo + 1);
+        if (!newest) return false; // a later request's echo is on its way
+        width = size.width;
+        height = size.height;
+    } else if (static_cast<unsigned>(width) == xSize(record->width) &&
+               static_cast<unsigned>(height) == xSize(record->height)) {
+        return false; // a move, or the size confirmed
+    }
+    if (width == record->width && height == record->height) return false;
+    record->width = width;
+    record->height = height;
     message.message = WM_SIZE;
     message.wParam = SIZE_RESTORED;
-    message.lParam =
-        MAKELPARAM(static_cast<WORD>(configure.width), static_cast<WORD>(configure.height));
+    message.lParam = MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height));
     return true;
 }
 
@@ -365,6 +446,9 @@ bool translate(XEvent& event, MSG& message) {
         return translateSize(event.xconfigure, message);
     case ClientMessage:
         return translateClose(event.xclient, message);
+    case FocusIn:
+        std::memset(keycodeDown, 0, sizeof keycodeDown);
+        return false;
     case MotionNotify:
         message.message = WM_MOUSEMOVE;
         message.wParam = buttonFlags(event.xmotion.state);
@@ -382,6 +466,16 @@ bool translate(XEvent& event, MSG& message) {
     default:
         return false;
     }
+}
+
+// A window another client destroyed takes its messages not yet taken along.
+void forgetWindow(Window window) {
+    WindowRecord* record = findWindow(window);
+    if (!record) return;
+    record->destroyed = true;
+    pendingMessages.erase(std::remove_if(pendingMessages.begin(), pendingMessages.end(),
+                                         [&](const MSG& m) { return m.hwnd == window; }),
+                          pendingMessages.end());
 }
 
 bool matches(const MSG& message, HWND window, UINT first, UINT last) {
@@ -436,6 +530,93 @@ void restoreOriginalMode() {
     XRRFreeScreenConfigInfo(config);
 }
 
+// The signals that end a program without exit: asked to end, or stopped by a fault of its own.
+constexpr int endingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGABRT,
+                                 SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr size_t endingSignalCount = sizeof endingSignals / sizeof endingSignals[0];
+struct sigaction actionsBefore[endingSignalCount];
+
+// What a signal handler may do is write and read a socket. The request that puts the original
+// mode back is therefore made ready beforehand, with a connection of its own (the program's may
+// be halfway through a request when the signal comes): the XRandR SetScreenConfig request.
+struct ModeRestoreRequest {
+    uint8_t extension, request;
+    uint16_t length; // in 4-byte units
+    uint32_t window, timestamp, configTimestamp;
+    uint16_t size, rotation, rate, pad;
+};
+static_assert(sizeof(ModeRestoreRequest) == 24, "the request's wire size");
+Display* restoreConnection = nullptr;
+ModeRestoreRequest restoreRequest;
+
+void prepareModeRestore(XRRScreenConfiguration* config) {
+    int opcode, event, error, major, minor;
+    restoreConnection = XOpenDisplay(DisplayString(session));
+    // The server reads the request in the form of the version the connection said it knows.
+    if (!restoreConnection ||
+        !XQueryExtension(restoreConnection, "RANDR", &opcode, &event, &error) ||
+        !XRRQueryVersion(restoreConnection, &major, &minor)) {
+        if (restoreConnection) XCloseDisplay(restoreConnection);
+        restoreConnection = nullptr;
+        return;
+    }
+    Time configTime = 0;
+    XRRConfigTimes(config, &configTime);
+    constexpr uint8_t setScreenConfig = 2;
+    restoreRequest = {static_cast<uint8_t>(opcode),
+                      setScreenConfig,
+                      sizeof(ModeRestoreRequest) / 4,
+                      static_cast<uint32_t>(DefaultRootWindow(restoreConnection)),
+                      CurrentTime,
+                      static_cast<uint32_t>(configTime),
+                      originalSize,
+                      originalRotation,
+                      0,
+                      0};
+}
+
+// Sends the prepared request and waits for its answer, so the mode is back before the process
+// ends; async-signal-safe.
+void restoreModeFromSignal() {
+    if (!restoreConnection) return;
+    int socket = ConnectionNumber(restoreConnection);
+    if (write(socket, &restoreRequest, sizeof restoreRequest) !=
+        static_cast<ssize_t>(sizeof restoreRequest))
+        return;
+    char answer[32];
+    size_t got = 0;
+    while (got < sizeof answer) {
+        ssize_t n = read(socket, answer + got, sizeof answer - got);
+        if (n <= 0) return;
+        got += static_cast<size_t>(n);
+    }
+}
+
+// Puts the mode back, then lets the signal end the program as it would have: the action it had
+// before is restored and the signal raised again, so the exit status still names the signal. A
+// fault returns to its instruction instead, which faults again.
+void restoreModeOnSignal(int signal) {
+    int savedErrno = errno;
+    if (getpid() == modeChanger) restoreModeFromSignal();
+    for (size_t k = 0; k < endingSignalCount; ++k)
+        if (endingSignals[k] == signal) sigaction(signal, &actionsBefore[k], nullptr);
+    bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    if (!fault) raise(signal);
+    errno = savedErrno;
+}
+
+// Signals the program ignores stay ignored.
+void restoreModeOnEndingSignals(XRRScreenConfiguration* config) {
+    prepareModeRestore(config);
+    struct sigaction action = {};
+    action.sa_handler = restoreModeOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t k = 0; k < endingSignalCount; ++k) {
+        sigaction(endingSignals[k], nullptr, &actionsBefore[k]);
+        if (actionsBefore[k].sa_handler != SIG_IGN) sigaction(endingSignals[k], &action, nullptr);
+    }
+}
+
 // The size index the mode asks for, or -1 when the screen offers no such size.
 int sizeIndexFor(XRRScreenConfiguration* config, const DEVMODEA& mode, SizeID current) {
     int count = 0;
@@ -477,6 +658,7 @@ LONG changeMode(XRRScreenConfiguration* config, const DEVMODEA* mode) {
         originalSize = current;
         originalRotation = rotation;
         std::atexit(restoreOriginalMode);
+        restoreModeOnEndingSignals(config);
     }
     if (!setScreenSize(config, static_cast<SizeID>(target), rotation)) return DISP_CHANGE_FAILED;
     refreshFullscreenStates();
@@ -552,7 +734,9 @@ HWND CreateWindowExA(DWORD extendedStyle, const char* className, const char* tit
                            width,
                            height,
                            false,
-                           {session, window, 0, 0, nullptr}};
+                           {session, window, 0, 0, nullptr},
+                           {},
+                           false};
     nameWindow(window, title ? title : "", className);
     placementHints(window, x, y, width, height);
     Atom deleteWindow = atom("WM_DELETE_WINDOW");
@@ -642,8 +826,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
         XMoveWindow(session, hwnd, x, y);
     }
     if (!(flags & SWP_NOSIZE)) {
-        record->width = width;
-        record->height = height;
+        askSize(*record, width, height);
         XResizeWindow(session, hwnd, xSize(width), xSize(height));
     }
     if (!(flags & SWP_NOZORDER)) XRaiseWindow(session, hwnd);
@@ -656,8 +839,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     if (!record || !sizeFits(width, height)) return false;
     record->x = x;
     record->y = y;
-    record->width = width;
-    record->height = height;
+    askSize(*record, width, height);
     trapErrors();
     XMoveResizeWindow(session, hwnd, x, y, xSize(width), xSize(height));
     placementHints(hwnd, x, y, width, height);
@@ -678,6 +860,10 @@ BOOL PeekMessageA(MSG* message, HWND hwnd, UINT firstMessage, UINT lastMessage, 
     while (XPending(session)) {
         XEvent event;
         XNextEvent(session, &event);
+        if (event.type == DestroyNotify) {
+            forgetWindow(event.xdestroywindow.window);
+            continue;
+        }
         MSG translated;
         if (findWindow(event.xany.window) && translate(event, translated))
             pendingMessages.push_back(translated);

@@ -10,6 +10,11 @@
 void startPrivateServer();
 // The same server without XRandR, in its one mode; false when one with modes already runs.
 bool startPrivateServerWithoutModes();
+// Starts openbox on the private server and waits until it manages the screen; its files go to a
+// folder of its own, and it ends with the process that started it.
+void startWindowManager();
+// The screen size as the xrandr program reports it ("1280x1024"); empty when it cannot tell.
+std::string xrandrScreenSize();
 // The client area's position on the screen and its size, as the server has it.
 struct Geometry {
     int x, y, width, height;
@@ -41,6 +46,8 @@ void movePointer(unsigned long window, int x, int y);
 void pointerButton(int button, bool down);
 // Presses and releases the key of the key symbol's name ("F", "Escape").
 void typeKey(const std::string& keysymName);
+// Presses or releases the key of the key symbol's name.
+void pressKey(const std::string& keysymName, bool down);
 // Resizes the window as a user or window manager would.
 void resizeFromOutside(unsigned long window, int width, int height);
 // Sends the window manager's close request (WM_DELETE_WINDOW) to the window.

@@ -207,9 +207,11 @@ void initGl2D(NativeWindow&) {
     glEnd();
 }
 
-void pumpNativeWindow(NativeWindow& window) {
+void pumpNativeWindow(NativeWindow&) {
+    // Every window the program made, not only the newest: each keeps answering its close button,
+    // and no window's messages pile up unread.
     MSG message;
-    while (PeekMessageA(&message, window.hwnd, 0, 0, PM_REMOVE))
+    while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE))
         DispatchMessageA(&message);
 }
 

@@ -46,7 +46,7 @@ const std::string& lastErrorText();
 std::string mouseText(const MouseState& m);
 // "x(old)=12(10) y(old)=30(28)": position with the previous frame's.
 std::string mouseHistoryText(const MouseState& m);
-// Hands every pending event of the window to nativeWindowProc, then returns.
+// Hands the pending events of every window the program made to their procedures, then returns.
 void pumpNativeWindow(NativeWindow& window);
 // Shows the frame just drawn, paced by the display's refresh where the driver offers that.
 void presentNativeWindow(NativeWindow& window);
