@@ -885,6 +885,35 @@ LRESULT DispatchMessageA(const MSG* message) {
                                                      message->wParam, message->lParam);
 }
 
+BOOL GetCursorPos(POINT* point) {
+    if (!point || !openSession()) {
+        errno = point ? ENXIO : EINVAL;
+        return false;
+    }
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned buttons;
+    if (!XQueryPointer(session, rootWindow(), &root, &child, &rootX, &rootY, &x, &y, &buttons))
+        return false; // the pointer is on another screen
+    point->x = rootX;
+    point->y = rootY;
+    return true;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+    if (!point || !findWindow(hwnd)) {
+        errno = point ? EBADF : EINVAL;
+        return false;
+    }
+    int x, y;
+    Window child;
+    if (!XTranslateCoordinates(session, rootWindow(), hwnd, point->x, point->y, &x, &y, &child))
+        return false;
+    point->x = x;
+    point->y = y;
+    return true;
+}
+
 int GetSystemMetrics(int index) {
     if (!openSession()) return 0;
     int width, height;

@@ -539,6 +539,18 @@ TEST_F(NativeWindowTest, PointerMotionFlipsYAgainstTheWindowHeight) {
     EXPECT_EQ(mouse.y, 758);
 }
 
+// Before the pointer first moves over the window, its position is asked of the server.
+TEST_F(NativeWindowTest, ThePointersPositionIsReadWhereItIs) {
+    movePointerOnScreen(150, 100);
+    open(640, 480);
+    readPointerPosition(nativeWindow);
+    EXPECT_EQ(mouse.rawX, 150);
+    EXPECT_EQ(mouse.rawY, 380);
+    updateMouse(mouse);
+    EXPECT_EQ(mouse.x, 150);
+    EXPECT_EQ(mouse.y, 380);
+}
+
 TEST_F(NativeWindowTest, WheelNotchesAddTheirUnits) {
     open(1024, 768);
     movePointer(nativeWindow.hwnd, 100, 100);

@@ -317,6 +317,11 @@ void movePointer(unsigned long window, int x, int y) {
     XSync(display(), False);
 }
 
+void movePointerOnScreen(int x, int y) {
+    XTestFakeMotionEvent(display(), DefaultScreen(display()), x, y, CurrentTime);
+    XSync(display(), False);
+}
+
 void pointerButton(int button, bool down) {
     XTestFakeButtonEvent(display(), static_cast<unsigned>(button), down, CurrentTime);
     XSync(display(), False);

@@ -42,6 +42,8 @@ unsigned long findNamedWindow(const std::string& name, double seconds);
 unsigned long childNamed(unsigned long parent, const std::string& name);
 // Moves the pointer to a point of the window (from its top-left corner).
 void movePointer(unsigned long window, int x, int y);
+// Moves the pointer to a point of the screen.
+void movePointerOnScreen(int x, int y);
 // Presses or releases a pointer button (1 left, 2 middle, 3 right, 4 and 5 the wheel).
 void pointerButton(int button, bool down);
 // Presses and releases the key of the key symbol's name ("F", "Escape").

@@ -215,6 +215,14 @@ void pumpNativeWindow(NativeWindow&) {
         DispatchMessageA(&message);
 }
 
+void readPointerPosition(NativeWindow& window) {
+    POINT at;
+    if (!GetCursorPos(&at) || !ScreenToClient(window.hwnd, &at)) return;
+    // Taken as the move there would be.
+    nativeWindowProc(window.hwnd, WM_MOUSEMOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+}
+
 void presentNativeWindow(NativeWindow& window) {
     if (window.glContext != pacedContext) {
         requestSwapInterval(1);

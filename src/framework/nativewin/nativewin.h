@@ -48,5 +48,7 @@ std::string mouseText(const MouseState& m);
 std::string mouseHistoryText(const MouseState& m);
 // Hands the pending events of every window the program made to their procedures, then returns.
 void pumpNativeWindow(NativeWindow& window);
+// Sets the mouse's raw position from where the pointer is now, as a move there would.
+void readPointerPosition(NativeWindow& window);
 // Shows the frame just drawn, paced by the display's refresh where the driver offers that.
 void presentNativeWindow(NativeWindow& window);
