@@ -316,10 +316,12 @@ TEST_F(Gallery, TabStepsThroughTheScenesAndShiftTabBack) {
     for (int scene : {1, 2, 3, 0}) {
         type("Tab");
         EXPECT_TRUE(eventually([&] { return sceneShown(scene); })) << "forward to " << scene + 1;
+        settle();
     }
     for (int scene : {3, 2}) {
         type("shift+Tab");
         EXPECT_TRUE(eventually([&] { return sceneShown(scene); })) << "back to " << scene + 1;
+        settle();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "nativewin.h"
+#include "nativewinmessages.h"
 #include "nativewin_xserver.h"
 #include "support.h"
 

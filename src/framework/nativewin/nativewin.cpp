@@ -1,5 +1,5 @@
-#include "nativewin.h"
 #include "files.h"
+#include "nativewinmessages.h"
 #include "pacing.h"
 #include "platform.h"
 
@@ -89,13 +89,14 @@ void createNativeWindow(NativeWindow& window, const std::string& title, int widt
         return;
     }
     if (!pixelFormatFilled) fillPixelFormat(colourBits);
-    window.deviceContext = GetDC(window.hwnd);
-    int format = ChoosePixelFormat(window.deviceContext, &nativePixelFormat);
-    SetPixelFormat(window.deviceContext, format, &nativePixelFormat);
-    window.glContext = wglCreateContext(window.deviceContext);
+    HDC deviceContext = GetDC(window.hwnd);
+    window.deviceContext = deviceContext;
+    int format = ChoosePixelFormat(deviceContext, &nativePixelFormat);
+    SetPixelFormat(deviceContext, format, &nativePixelFormat);
+    window.glContext = wglCreateContext(deviceContext);
     windowWidthF = static_cast<float>(width);
     windowHeightF = static_cast<float>(height);
-    wglMakeCurrent(window.deviceContext, window.glContext);
+    wglMakeCurrent(deviceContext, window.glContext);
     ShowWindow(window.hwnd, SW_SHOW);
     SetForegroundWindow(window.hwnd);
     SetFocus(window.hwnd);
@@ -229,7 +230,7 @@ void presentNativeWindow(NativeWindow& window) {
         initFramePacer(presentPacer, displayRefreshRate());
         pacedContext = window.glContext;
     }
-    SwapBuffers(window.deviceContext);
+    SwapBuffers(nativeDeviceContext(window));
     // Where the swap returned at once, the loop waits out the rest of the refresh itself.
     paceFrame(presentPacer);
 }
