@@ -1,5 +1,5 @@
-#include "nativewinmessages.h"
 #include "nativewin_xserver.h"
+#include "nativewinmessages.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +364,22 @@ TEST_F(NativeWindowTest, TheOlderWindowsEventsAreTakenToo) {
     ASSERT_TRUE(pumpUntil([] { return mouse.rawX == 380; }));
     MSG left = MSG();
     EXPECT_FALSE(PeekMessageA(&left, older, 0, 0, PM_NOREMOVE));
+}
+
+// What a window destroyed by another client had queued is dropped with it, and nothing of it
+// reaches the shell's state.
+TEST_F(NativeWindowTest, ADestroyedWindowsMessagesAreDropped) {
+    open(400, 300);
+    HWND older = nativeWindow.hwnd;
+    open(320, 240);
+    HWND newer = nativeWindow.hwnd;
+    movePointer(older, 380, 280); // beside the newer window
+    pause(0.2);
+    destroyFromOutside(older);
+    pumpUntilServerHolds(320, 240);
+    EXPECT_NE(mouse.rawX, 380);
+    EXPECT_EQ(GetDC(older), nullptr);
+    EXPECT_NE(GetDC(newer), nullptr);
 }
 
 struct SignalCase {

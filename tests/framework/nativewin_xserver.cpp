@@ -345,6 +345,11 @@ void resizeFromOutside(unsigned long window, int width, int height) {
     XSync(display(), False);
 }
 
+void destroyFromOutside(unsigned long window) {
+    XDestroyWindow(display(), window);
+    XSync(display(), False);
+}
+
 void requestClose(unsigned long window) {
     XEvent event = XEvent();
     event.xclient.type = ClientMessage;

@@ -52,6 +52,8 @@ void typeKey(const std::string& keysymName);
 void pressKey(const std::string& keysymName, bool down);
 // Resizes the window as a user or window manager would.
 void resizeFromOutside(unsigned long window, int width, int height);
+// Destroys the window from another client, as a killed window's server would.
+void destroyFromOutside(unsigned long window);
 // Sends the window manager's close request (WM_DELETE_WINDOW) to the window.
 void requestClose(unsigned long window);
 // The window's pixel at (x, y) from its top-left corner, as 0xRRGGBB.
