@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <cerrno>
@@ -413,6 +414,27 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"HangUp", SIGHUP}, SignalCase{"Quit", SIGQUIT},
                       SignalCase{"Abort", SIGABRT}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A fault ends the process through its own signal (or a sanitizer's report of it): the mode
+// comes back all the same.
+TEST_F(NativeWindowTest, ModeSetForTheWindowComesBackWhenTheProcessFaults) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        createNativeWindow(nativeWindow, "Faulting", 1024, 768, 32, true);
+        if (!nativeWindow.fullscreen) _exit(3);
+        // A write to a read-only page: a real fault, which no sanitizer check stops before it.
+        void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) _exit(4);
+        *static_cast<volatile int*>(page) = 1;
+        _exit(4);
+    }
+    int status = exitStatusWithin(pid, 20);
+    constexpr int sanitizerReport = 1;
+    EXPECT_TRUE(status == 128 + SIGSEGV || status == sanitizerReport) << status;
+    EXPECT_EQ(xrandrScreenSize(), "1280x1024");
+}
 
 struct KeyCase {
     const char* name;

@@ -121,12 +121,14 @@ void restoreModeFromSignal() {
 // Puts the mode back, then lets the signal end the program as it would have: the action it had
 // before is restored and the signal raised again, so the exit status still names the signal. A
 // fault returns to its instruction instead, which faults again.
-void restoreModeOnSignal(int signal) {
+void restoreModeOnSignal(int signal, siginfo_t* info, void*) {
     int savedErrno = errno;
     if (getpid() == modeChanger) restoreModeFromSignal();
     for (size_t k = 0; k < endingSignalCount; ++k)
         if (endingSignals[k] == signal) sigaction(signal, &actionsBefore[k], nullptr);
-    bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
+    // A signal another process or raise sent carries a code of 0 or less.
+    bool fault = info && info->si_code > 0 &&
+                 (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL);
     if (!fault) raise(signal);
     errno = savedErrno;
 }
@@ -135,11 +137,14 @@ void restoreModeOnSignal(int signal) {
 void restoreModeOnEndingSignals(XRRScreenConfiguration* config) {
     prepareModeRestore(config);
     struct sigaction action = {};
-    action.sa_handler = restoreModeOnSignal;
+    action.sa_sigaction = restoreModeOnSignal;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     for (size_t k = 0; k < endingSignalCount; ++k) {
         sigaction(endingSignals[k], nullptr, &actionsBefore[k]);
-        if (actionsBefore[k].sa_handler != SIG_IGN) sigaction(endingSignals[k], &action, nullptr);
+        bool ignored =
+            !(actionsBefore[k].sa_flags & SA_SIGINFO) && actionsBefore[k].sa_handler == SIG_IGN;
+        if (!ignored) sigaction(endingSignals[k], &action, nullptr);
     }
 }
 
