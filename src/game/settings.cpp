@@ -36,7 +36,8 @@ long within(long value, long low, long high) {
 }
 
 void warn(const std::string& path, const std::string& what) {
-    std::fprintf(stderr, "taupier: the settings file %s %s; the game starts with its first values\n",
+    std::fprintf(stderr,
+                 "taupier: the settings file %s %s; the game starts with its first values\n",
                  path.c_str(), what.c_str());
 }
 
@@ -103,10 +104,10 @@ bool writeSettings(const std::string& path) {
     std::string fresh = path + ".new";
     OutputFile out;
     if (!openOutput(out, fresh)) return false;
-    bool written = writeLines(out, {"columns = " + intToText(game.columns),
-                                    "rows = " + intToText(game.rows),
-                                    "lives = " + intToText(game.lives),
-                                    "time = " + intToText(static_cast<int>(game.timeLimit))});
+    bool written =
+        writeLines(out, {"columns = " + intToText(game.columns), "rows = " + intToText(game.rows),
+                         "lives = " + intToText(game.lives),
+                         "time = " + intToText(static_cast<int>(game.timeLimit))});
     written = std::ferror(out.stream) == 0 && written;
     closeOutput(out);
     if (!written || std::rename(fresh.c_str(), path.c_str()) != 0) {
