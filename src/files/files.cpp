@@ -17,6 +17,10 @@ void throwFatalErrors(bool on) {
     fatalErrorsThrown = on;
 }
 
+bool throwsFatalErrors() {
+    return fatalErrorsThrown;
+}
+
 void fatalError(const std::string& message) {
     if (fatalErrorsThrown) throw FatalErrorThrown{message};
     if (FILE* log = std::fopen("ERROR.txt", "w")) {

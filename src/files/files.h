@@ -24,6 +24,8 @@ struct FatalErrorThrown {
 };
 // From now on, on the calling thread only, fatalError throws (true) or logs and exits (false).
 void throwFatalErrors(bool on);
+// Whether fatalError throws on the calling thread now.
+bool throwsFatalErrors();
 // True when the path can be opened for reading.
 bool fileExists(const std::string& path);
 // Size of the file in bytes; 0 when it cannot be opened.

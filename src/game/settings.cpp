@@ -45,14 +45,16 @@ void warn(const std::string& path, const std::string& what) {
 bool settingValues(const std::string& path, long values[4]) {
     KeyValueFile file;
     // The reader ends the process on a file it cannot read: here that only means no settings.
+    bool throwing = throwsFatalErrors();
     throwFatalErrors(true);
+    bool loaded = true;
     try {
         loadLines(file, path, true);
     } catch (const FatalErrorThrown&) {
-        throwFatalErrors(false);
-        return false;
+        loaded = false;
     }
-    throwFatalErrors(false);
+    throwFatalErrors(throwing);
+    if (!loaded) return false;
     const char* keys[4] = {"columns", "rows", "lives", "time"};
     for (int k = 0; k < 4; ++k) {
         auto found = file.values.find(keys[k]);
