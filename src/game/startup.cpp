@@ -3,7 +3,9 @@
 #include "sound.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -93,15 +95,12 @@ std::mutex decodedLock;
 std::condition_variable assetDecoded;
 std::thread decoder;
 
-// Above any GL implementation's texture limit; the upload checks a picture against the real one.
-constexpr int provisionalMaxSide = 1 << 16;
-
 void decodeAsset(int k, DecodedAsset& asset) {
     try {
         if (k < textureSlotCount) {
             const SlotImage& image = slotImages[k];
             asset.picture =
-                decodeTextureFile(image.path, image.blackIsTransparent, provisionalMaxSide);
+                decodeTextureFile(image.path, image.blackIsTransparent, pictureBudgetSide);
         } else {
             const FontAsset& f = fontAssets[k - textureSlotCount];
             asset.glyphs = rasteriseFont(*f.font, f.path, f.size);
@@ -154,7 +153,9 @@ const char* assetPath(int k) {
 // A missing file most often means a game started away from its Images folder: the terminal
 // says where it looked and how to start the game. The log keeps the path alone.
 void explainMissingAsset(int k, const std::string& failure) {
-    if (failure.rfind(assetPath(k), 0) != 0 || fileExists(assetPath(k))) return;
+    struct stat info = {};
+    if (failure.rfind(assetPath(k), 0) != 0 || stat(assetPath(k), &info) == 0 || errno != ENOENT)
+        return;
     std::string images = workingFolder() + "/Images";
     std::fprintf(stderr,
                  "taupier: %s is missing: the game looked for its pictures and fonts in %s.\n"
