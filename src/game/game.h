@@ -72,5 +72,6 @@ void drawScene();
 void drawBoard();
 // Draws the panel and the HUD, runs its buttons and the countdown.
 void drawPanel();
-// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press.
+// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press,
+// unless the press has already run another button's command.
 void drawButton(int x, int y, int slot, float scale, int command);

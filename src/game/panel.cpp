@@ -5,6 +5,11 @@
 #include <cstdlib>
 
 namespace {
+constexpr int noCommand = -1;
+// The command the current press of the left button first ran; only it repeats while held, so a
+// press that started a game never stops it on the button that took the start button's place.
+int pressCommand = noCommand;
+
 // The blank strip behind a line of text, placed by its bottom-left corner.
 void drawStrip(float x, float y, float scaleX, float scaleY) {
     drawSpriteStretched(textureSlots[11], x, y, scaleX, scaleY);
@@ -87,7 +92,11 @@ void drawButton(int x, int y, int slot, float scale, int command) {
     bool hit = x - 0.5f * w <= mx && mx <= x + 0.5f * w && y - 0.5f * h <= my && my <= y + 0.5f * h;
     if (hit) {
         glColor3f(0.4f, 1, 1);
-        if ((mouse.leftFrames - 1) % 10 == 0) runCommand(command);
+        bool repeatFrame = (mouse.leftFrames - 1) % 10 == 0;
+        if (repeatFrame && (pressCommand == noCommand || pressCommand == command)) {
+            pressCommand = command;
+            runCommand(command);
+        }
     }
     drawSprite(image, static_cast<float>(x), static_cast<float>(y), scale);
     glColor3f(1, 1, 1);
@@ -96,6 +105,8 @@ void drawButton(int x, int y, int slot, float scale, int command) {
 void drawPanel() {
     // One frame shows one layout, even when a button inside it starts or stops a game.
     bool inGame = game.inGame;
+    // A press seen for the first time, or none at all, has run no command yet.
+    if (mouse.leftFrames <= 1) pressCommand = noCommand;
     glColor3f(0.91f, 0.91f, 0.7f);
     drawStrip(550, 550, 0.47f, 0.35f);
     printText(labelFont, 560, 560, "Nombre de cases X  = " + intToText(game.columns), 1);

@@ -221,16 +221,48 @@ TEST_F(Frames, PressDraggedOntoAButtonFiresAtTheNextTenthFrame) {
     EXPECT_EQ(changes, std::vector<int>{11});
 }
 
-TEST_F(Frames, ElevenFramesOnTheStartPointStartThenStop) {
-    pointAt(650, 200);
+TEST_F(Frames, HeldStartOrStopRunsOnceThoughTheOtherTakesItsPlace) {
+    struct Case {
+        const char* name;
+        bool inGameBefore;
+    } cases[] = {{"start", false}, {"stop", true}};
+    for (const Case& c : cases) {
+        game = GameState();
+        pointAt(100, 700);
+        left(false);
+        frame();
+        if (c.inGameBefore) startGame();
+        int gamesBefore = game.gamesStarted;
+        pointAt(650, 200);
+        left(true);
+        std::vector<int> changes;
+        bool before = game.inGame;
+        for (int k = 1; k <= 25; ++k) {
+            frame();
+            if (game.inGame != before) changes.push_back(k);
+            before = game.inGame;
+        }
+        left(false);
+        frame();
+        EXPECT_EQ(changes, std::vector<int>{1}) << c.name;
+        EXPECT_EQ(game.inGame, !c.inGameBefore) << c.name;
+        EXPECT_EQ(game.gamesStarted, gamesBefore + (c.inGameBefore ? 0 : 1)) << c.name;
+    }
+}
+
+TEST_F(Frames, PressThatRanOneButtonDoesNotRepeatOnAnother) {
+    pointAt(983, 577); // columns plus
     left(true);
+    frames(3);
+    pointAt(983, 517); // rows plus, reached with the same press
+    frames(20);
+    EXPECT_EQ(game.columns, 11);
+    EXPECT_EQ(game.rows, 10);
+    left(false);
     frame();
-    EXPECT_TRUE(game.inGame);
-    frames(9);
-    EXPECT_TRUE(game.inGame);
-    frame(); // the 11th frame of the hold, over the stop button now
-    EXPECT_FALSE(game.inGame);
-    EXPECT_EQ(game.gamesStarted, 1);
+    left(true); // a fresh press runs the button it starts on
+    frame();
+    EXPECT_EQ(game.rows, 11);
 }
 
 TEST_F(Frames, PointerOnTheBorderOfTwoCellsUncoversBoth) {

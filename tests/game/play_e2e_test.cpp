@@ -352,6 +352,27 @@ TEST_F(Play, CountdownRunsOutAndUncoversTheBoard) {
             EXPECT_TRUE(uncoveredAt(i, j)) << i << "," << j;
 }
 
+TEST_F(Play, AThirdOfASecondOnStartOrStopRunsOneCommandAndOnPlusRepeats) {
+    // Long enough for a held button to repeat on any machine that draws thirty frames a second.
+    auto press = [&](int x, int y) {
+        pointAt(game, x, y);
+        clickBriefly(1, 0.33);
+        pause(1);
+    };
+    press(650, 200);
+    EXPECT_TRUE(gameShown()) << "the press on the start button stopped the game it started";
+    press(650, 200);
+    EXPECT_TRUE(setupShown()) << "the press on the stop button started a game again";
+    press(983, 577); // columns plus: one step, then one more for every ten frames held
+    EXPECT_TRUE(setupShown());
+    bool grown = false;
+    for (int n : {11, 12, 13}) {
+        columns = n;
+        grown = grown || (coveredAt(n - 1, 0) && !coveredAt(n, 0));
+    }
+    EXPECT_TRUE(grown);
+}
+
 TEST_F(Play, QuitButtonEndsWithSuccess) {
     int status = -1;
     EXPECT_TRUE(pressUntil(1, 650, 100, [&] { return (status = exitStatus(game.pid)) >= 0; }));
