@@ -66,7 +66,8 @@ void startAssetDecoding();
 // through fatalError.
 void loadAssets();
 
-// The frame's picture: background, board, panel; ends the process when Escape was just pressed.
+// The frame's picture: background, board, panel; F11 switches full screen, Escape just pressed
+// ends the process.
 void drawScene();
 // Draws the board and applies the mouse to the cell under the pointer while a game runs.
 void drawBoard();

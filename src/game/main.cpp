@@ -11,6 +11,8 @@ int main(int, char**) {
     // The pictures and fonts decode while the window and its GL context are made.
     startAssetDecoding();
     createWindow(app, 1024, 768, "02-Taupier");
+    // Text and pictures alike scale with the window, as one picture.
+    showFramesAsOnePicture();
     loadAssets();
     setScene(drawScene);
     runMainLoop(app);

@@ -1,4 +1,5 @@
 #include "game.h"
+#include "platform.h"
 
 #include <GL/gl.h>
 
@@ -129,5 +130,6 @@ void drawScene() {
     drawSpriteStretched(textureSlots[game.inGame ? 4 : 2], 0, 0, 1, 1);
     drawBoard();
     drawPanel();
+    if (keyFrames[122] == 1) toggleWindowFullScreen(); // F11
     if (keyFrames[27] == 1) std::exit(0);
 }

@@ -456,6 +456,40 @@ TEST_F(Frames, NeighbourCountsShowInTheirColours) {
     }
 }
 
+TEST_F(Frames, ShownAsOnePictureAtItsOwnSizeTheFrameIsTheSame) {
+    ASSERT_TRUE(showFramesAsOnePicture());
+    Box window = {0, 0, 1024, 768};
+    auto throughThePicture = [] {
+        beginFrame();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        drawScene();
+        presentFrame(1024, 768);
+    };
+    struct Case {
+        const char* name;
+        bool inGame;
+    } cases[] = {{"setup with results", false}, {"game", true}};
+    pointAt(100, 700);
+    frame();
+    for (const Case& c : cases) {
+        game = GameState();
+        dealKnownBoard();
+        game.gamesStarted = 1;
+        game.inGame = c.inGame;
+        game.timeLeft = 150.5f;
+        for (int i = 0; i < 10; i += 2)
+            game.revealed[i][i / 2] = 1; // counts in their colours, and mines
+        std::vector<unsigned char> direct = drawnIn(drawScene, window);
+        EXPECT_TRUE(drawnIn(throughThePicture, window) == direct) << c.name;
+    }
+    // The pointer maps back one to one.
+    onMouseMotion(983, 768 - 577);
+    frame();
+    EXPECT_EQ(mouse.x, 983);
+    EXPECT_EQ(mouse.y, 577);
+}
+
 TEST_F(Frames, HeartsFollowTheLivesLeftAndDropAfterAMine) {
     const Texture& heart = textureSlots[12];
     Box hearts = {150 - heart.width / 10 - 1, 598 - heart.height / 10 - 1,

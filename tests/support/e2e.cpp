@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -177,20 +179,24 @@ bool xdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-namespace {
-// Window pixel of a point of the logical picture, which is stretched over the whole window
-// with y upwards; X counts rows from the top.
-int windowX(const GameWindow& game, double x) {
-    return static_cast<int>(x * game.width / 1024);
+void windowPixelOf(const GameWindow& game, double x, double y, int& windowX, int& windowY) {
+    double scale = std::min(game.width / 1024.0, game.height / 768.0);
+    int width = std::min(game.width, static_cast<int>(std::lround(1024 * scale)));
+    int height = std::min(game.height, static_cast<int>(std::lround(768 * scale)));
+    int left = (game.width - width) / 2, top = (game.height - height) / 2;
+    windowX = left + static_cast<int>(x * width / 1024);
+    windowY = top + static_cast<int>((768 - y) * height / 768);
 }
-int windowY(const GameWindow& game, double y) {
-    return static_cast<int>((768 - y) * game.height / 768);
+
+void pointAtWindowPixel(const GameWindow& game, int x, int y) {
+    xdotool("mousemove --window " + std::to_string(game.window) + " " + std::to_string(x) + " " +
+            std::to_string(y));
 }
-} // namespace
 
 void pointAt(const GameWindow& game, int x, int y) {
-    xdotool("mousemove --window " + std::to_string(game.window) + " " +
-            std::to_string(windowX(game, x + 0.5)) + " " + std::to_string(windowY(game, y + 0.5)));
+    int wx = 0, wy = 0;
+    windowPixelOf(game, x + 0.5, y + 0.5, wx, wy);
+    pointAtWindowPixel(game, wx, wy);
 }
 
 void resizeWindow(GameWindow& game, int width, int height) {
@@ -199,6 +205,13 @@ void resizeWindow(GameWindow& game, int width, int height) {
     game.width = width;
     game.height = height;
     pause(0.3);
+}
+
+void readWindowSize(GameWindow& game) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(testDisplay(), game.window, &attributes)) return;
+    game.width = attributes.width;
+    game.height = attributes.height;
 }
 
 void clickBriefly(int button, double seconds) {
@@ -218,8 +231,13 @@ void pressKey(const GameWindow& game, const std::string& key) {
 }
 
 Rgb pixelAt(const GameWindow& game, int x, int y) {
-    XImage* image = XGetImage(testDisplay(), game.window, windowX(game, x + 0.5),
-                              windowY(game, y + 0.5), 1, 1, AllPlanes, ZPixmap);
+    int wx = 0, wy = 0;
+    windowPixelOf(game, x + 0.5, y + 0.5, wx, wy);
+    return windowPixel(game, wx, wy);
+}
+
+Rgb windowPixel(const GameWindow& game, int x, int y) {
+    XImage* image = XGetImage(testDisplay(), game.window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return {-1, -1, -1};
     unsigned long p = XGetPixel(image, 0, 0);
     XDestroyImage(image);

@@ -44,6 +44,8 @@ void displayRange(int& first, int& last) {
         throw std::runtime_error(std::string("TAUPIER_TEST_DISPLAYS is not first-last: ") + range);
 }
 
+std::string screenGeometry = "1280x1024x24";
+
 // The server is told to end when the test process dies, even by SIGKILL from a test timeout;
 // SIGTERM lets it remove its lock and socket.
 pid_t startServer(const std::string& name) {
@@ -55,7 +57,7 @@ pid_t startServer(const std::string& name) {
     int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);
-    execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screenGeometry.c_str(), "-nolisten", "tcp",
            "-noreset", static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -98,4 +100,8 @@ std::string usePrivateXServer() {
                                  std::to_string(first) + "-" + std::to_string(last));
     setenv("DISPLAY", name.c_str(), 1);
     return name;
+}
+
+void setPrivateXScreen(const std::string& screen) {
+    screenGeometry = screen;
 }
