@@ -287,20 +287,68 @@ std::string emptyFolder() {
     return makeTempFolder("taupier-play-");
 }
 
-bool saveScreenshot(const GameWindow& game, const std::string& path) {
+std::vector<Rgb> windowPicture(const GameWindow& game) {
     XImage* image = XGetImage(testDisplay(), game.window, 0, 0, static_cast<unsigned>(game.width),
                               static_cast<unsigned>(game.height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    std::string ppm =
-        "P6\n" + std::to_string(game.width) + " " + std::to_string(game.height) + "\n255\n";
+    if (!image) return {};
+    std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<size_t>(game.width) * static_cast<size_t>(game.height));
     for (int y = 0; y < game.height; ++y)
         for (int x = 0; x < game.width; ++x) {
             unsigned long p = XGetPixel(image, x, y);
-            ppm += static_cast<char>((p >> 16) & 0xff);
-            ppm += static_cast<char>((p >> 8) & 0xff);
-            ppm += static_cast<char>(p & 0xff);
+            pixels.push_back({static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                              static_cast<int>(p & 0xff)});
         }
     XDestroyImage(image);
+    return pixels;
+}
+
+bool saveScreenshot(const GameWindow& game, const std::string& path) {
+    std::vector<Rgb> pixels = windowPicture(game);
+    if (pixels.empty()) return false;
+    std::string ppm =
+        "P6\n" + std::to_string(game.width) + " " + std::to_string(game.height) + "\n255\n";
+    for (const Rgb& p : pixels) {
+        ppm += static_cast<char>(p.r);
+        ppm += static_cast<char>(p.g);
+        ppm += static_cast<char>(p.b);
+    }
     writeFileBytes(path, ppm);
     return true;
+}
+
+bool windowManagerRunning() {
+    Display* display = testDisplay();
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                 count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+std::vector<std::string> windowStates(const GameWindow& game) {
+    Display* display = testDisplay();
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(display, game.window, state, 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long k = 0; k < count; ++k) {
+            char* name = XGetAtomName(display, atoms[k]);
+            if (name) names.push_back(name);
+            if (name) XFree(name);
+        }
+    }
+    if (data) XFree(data);
+    return names;
 }

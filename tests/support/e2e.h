@@ -62,6 +62,12 @@ void pressKey(const GameWindow& game, const std::string& key);
 Rgb pixelAt(const GameWindow& game, int x, int y);
 // Waits up to the given seconds for the pixel to match the colour within the tolerance.
 bool waitForPixel(const GameWindow& game, int x, int y, Rgb colour, int tolerance, double seconds);
+// The window's pixels, row by row from the top; empty when the window cannot be read.
+std::vector<Rgb> windowPicture(const GameWindow& game);
+// True once a window manager has announced itself on the test's X server.
+bool windowManagerRunning();
+// The names of the window manager's states of the window (_NET_WM_STATE).
+std::vector<std::string> windowStates(const GameWindow& game);
 // Writes the window's picture to the path as a binary PPM image.
 bool saveScreenshot(const GameWindow& game, const std::string& path);
 // Asks the window to close, as a window manager's close button does.

@@ -44,7 +44,11 @@ void displayRange(int& first, int& last) {
         throw std::runtime_error(std::string("TAUPIER_TEST_DISPLAYS is not first-last: ") + range);
 }
 
-std::string screenGeometry = "1280x1024x24";
+// A function's own: a static initialiser of a test may set it before this file's have run.
+std::string& screenGeometry() {
+    static std::string geometry = "1280x1024x24";
+    return geometry;
+}
 
 // The server is told to end when the test process dies, even by SIGKILL from a test timeout;
 // SIGTERM lets it remove its lock and socket.
@@ -57,8 +61,8 @@ pid_t startServer(const std::string& name) {
     int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);
-    execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screenGeometry.c_str(), "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screenGeometry().c_str(), "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -103,5 +107,5 @@ std::string usePrivateXServer() {
 }
 
 void setPrivateXScreen(const std::string& screen) {
-    screenGeometry = screen;
+    screenGeometry() = screen;
 }
