@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 source tools/xserver.sh
 installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool \
-    x11-xkb-utils libxtst-dev lintian desktop-file-utils appstream man-db clang libclang-rt-14-dev
+    x11-xkb-utils libxtst-dev lintian desktop-file-utils appstream man-db clang libclang-rt-14-dev \
+    openbox
 
 buildInto build -DTAUPIER_BUILD_TESTS=ON
 buildInto build-sanitize -DTAUPIER_BUILD_TESTS=ON -DTAUPIER_SANITIZE=ON

@@ -58,6 +58,8 @@ void runSetup(const BoardCounts& counts) {
     for (const auto& b : buttons)
         drawButton(b[0], b[1], b[2], 0.5f, b[3]);
     drawButton(650, 200, 7, 0.7f, 8);
+    // Enter presses the start button, unless a click on it just did.
+    if (keyFrames[13] == 1 && !game.inGame) runCommand(8);
     game.livesLeft = static_cast<float>(game.lives);
     if (game.gamesStarted > 0) {
         drawStrip(110, 40, 0.47f, 0.3f);

@@ -91,6 +91,7 @@ class Frames : public ScratchDir {
         openGameWindow();
         loadAssetsOnce();
         game = GameState();
+        boardCursor = BoardCursor();
         // Input and clock as the start-up leaves them, the clock held at 1 s.
         clockMs = 1000;
         holdTickCounter(clockMs * ticksPerMs);
@@ -120,6 +121,13 @@ class Frames : public ScratchDir {
     // Centre of a cell with the 36-pixel cell image.
     static int cellX(int i) { return static_cast<int>((i - 0.5f * game.columns) * 36 + 293); }
     static int cellY(int j) { return static_cast<int>(384 + (j - 0.5f * game.rows) * 36 - 50); }
+    // A key pressed for one frame and released before the next.
+    void tap(int key) {
+        keyPressed(key);
+        frame();
+        keyReleased(key);
+        frame();
+    }
     void startGame() {
         pointAt(650, 200);
         left(true);
@@ -488,6 +496,90 @@ TEST_F(Frames, ShownAsOnePictureAtItsOwnSizeTheFrameIsTheSame) {
     frame();
     EXPECT_EQ(mouse.x, 983);
     EXPECT_EQ(mouse.y, 577);
+}
+
+TEST_F(Frames, ArrowsMoveACursorThatSpaceDigsAndPShovels) {
+    constexpr int left = 37, up = 38, right = 39, down = 40, space = 32, p = 80;
+    pointAt(100, 700);
+    startGame();
+    tap(space); // no cursor yet: nothing happens
+    EXPECT_EQ(game.uncoverCount, 0);
+    tap(right); // the first arrow shows the cursor in the middle without moving it
+    EXPECT_TRUE(boardCursor.shown);
+    EXPECT_EQ(boardCursor.column, 5);
+    EXPECT_EQ(boardCursor.row, 5);
+    tap(right);
+    tap(up);
+    tap(up);
+    tap(left);
+    EXPECT_EQ(boardCursor.column, 5);
+    EXPECT_EQ(boardCursor.row, 7);
+    tap(space);
+    EXPECT_EQ(game.revealed[5][7], 1);
+    EXPECT_EQ(game.uncoverCount, 1);
+    tap(down);
+    tap(p);
+    EXPECT_EQ(game.shovel[5][6], 1);
+    tap(p);
+    EXPECT_EQ(game.shovel[5][6], 0);
+    for (int k = 0; k < 6; ++k)
+        tap(right); // the cursor stops at the board's edge
+    EXPECT_EQ(boardCursor.column, 9);
+    // Moving the pointer takes the cursor away, and the keys with it.
+    pointAt(110, 700);
+    frame();
+    EXPECT_FALSE(boardCursor.shown);
+    tap(p);
+    EXPECT_EQ(game.shovel[9][6], 0);
+    tap(left); // back where it was
+    EXPECT_TRUE(boardCursor.shown);
+    EXPECT_EQ(boardCursor.column, 9);
+    // On a smaller board it comes back inside it.
+    stopGame();
+    game.columns = 4;
+    pointAt(100, 700);
+    frame();
+    tap(up);
+    EXPECT_EQ(boardCursor.column, 3);
+    EXPECT_EQ(boardCursor.row, 6);
+}
+
+TEST_F(Frames, CursorLightsItsCellAsThePointerDoes) {
+    pointAt(100, 700);
+    startGame();
+    tap(39);
+    Box cell = {cellX(5) - 17, cellY(5) - 17, 34, 34};
+    auto drawLit = [&] {
+        drawBackground();
+        glColor3f(1, 1, 0);
+        drawSprite(textureSlots[0], static_cast<float>(cellX(5)), static_cast<float>(cellY(5)), 1);
+    };
+    EXPECT_TRUE(drawnIn(drawScene, cell) == drawnIn(drawLit, cell));
+    pointAt(110, 700);
+    frame();
+    auto drawPlain = [&] {
+        drawBackground();
+        drawSprite(textureSlots[0], static_cast<float>(cellX(5)), static_cast<float>(cellY(5)), 1);
+    };
+    EXPECT_TRUE(drawnIn(drawScene, cell) == drawnIn(drawPlain, cell));
+}
+
+TEST_F(Frames, EnterStartsAGameFromTheSetupOnly) {
+    pointAt(100, 700);
+    frame();
+    tap(13);
+    EXPECT_TRUE(game.inGame);
+    EXPECT_EQ(game.gamesStarted, 1);
+    tap(13);
+    EXPECT_TRUE(game.inGame);
+    EXPECT_EQ(game.gamesStarted, 1);
+    // A click on the start button and Enter in the same frame start one game.
+    game = GameState();
+    pointAt(650, 200);
+    left(true);
+    keyPressed(13);
+    frame();
+    EXPECT_EQ(game.gamesStarted, 1);
 }
 
 TEST_F(Frames, HeartsFollowTheLivesLeftAndDropAfterAMine) {

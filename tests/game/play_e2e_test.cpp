@@ -378,6 +378,36 @@ TEST_F(Play, AThirdOfASecondOnStartOrStopRunsOneCommandAndOnPlusRepeats) {
     EXPECT_TRUE(grown);
 }
 
+TEST_F(Play, KeysPlayTheBoardAsTheMouseDoes) {
+    pointAt(game, 700, 700); // over no cell, so that only the cursor lights one
+    pressKey(game, "Return");
+    ASSERT_TRUE(eventually([&] { return gameShown(); }));
+    pressKey(game, "Right"); // the cursor shows in the middle of the board
+    EXPECT_TRUE(eventually([&] { return coveredAt(5, 5, yellow); }));
+    pressKey(game, "Left");
+    EXPECT_TRUE(eventually([&] { return coveredAt(4, 5, yellow) && coveredAt(5, 5); }));
+    pressKey(game, "space");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(4, 5); }));
+    pressKey(game, "Down");
+    pressKey(game, "p");
+    EXPECT_TRUE(eventually([&] { return shovelAt(4, 4); }));
+    // Held, Space digs the cells the cursor passes; the first board has no mine on this row.
+    xdotool("keydown space");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(4, 4); }));
+    pressKey(game, "Right");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(5, 4); }));
+    pressKey(game, "Right");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(6, 4); }));
+    xdotool("keyup space");
+    EXPECT_TRUE(coveredAt(7, 4));
+    EXPECT_EQ(hearts(), 3);
+    pressKey(game, "Right");
+    EXPECT_TRUE(eventually([&] { return coveredAt(7, 4, yellow); }));
+    // The pointer moving takes the cursor's light away.
+    pointAt(game, 710, 700);
+    EXPECT_TRUE(eventually([&] { return coveredAt(7, 4); }));
+}
+
 TEST_F(Play, QuitButtonEndsWithSuccess) {
     int status = -1;
     EXPECT_TRUE(pressUntil(1, 650, 100, [&] { return (status = exitStatus(game.pid)) >= 0; }));
