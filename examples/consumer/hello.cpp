@@ -3,10 +3,9 @@
 //
 //   hello [PICTURE [FONT]]   (by default Images/mine.png and Images/arial.ttf, so it runs as is
 //                             from the Taupier source folder or its installed share/taupier)
-#include "graphics.h"
-#include "shell.h"
-#include "sound.h"
-#include "text.h"
+#include <taupier/graphics.h>
+#include <taupier/shell.h>
+#include <taupier/text.h>
 
 #include <GL/gl.h>
 
@@ -34,9 +33,9 @@ void drawHello() {
 int main(int argc, char** argv) {
     const char* picturePath = argc > 1 ? argv[1] : "Images/mine.png";
     const char* fontPath = argc > 2 ? argv[2] : "Images/arial.ttf";
-    // The game does these two from its static initialisers; a program may call them first thing.
+    // The game does this from its static initialisers; a program may call it first thing. The
+    // program plays no sound, so it starts no sound system and links no sound library.
     initInputAndClock();
-    initSound();
     createWindow(app, 1024, 768, "Taupier framework");
     loadTexture(picture, picturePath, false);
     buildFont(font, fontPath, 32);

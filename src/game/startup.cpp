@@ -1,6 +1,5 @@
 #include "files.h"
 #include "game.h"
-#include "scene.h"
 #include "sound.h"
 
 #include <malloc.h>

@@ -1,6 +1,5 @@
 #include "files.h"
 #include "graphics.h"
-#include "scene.h"
 #include "util.h"
 
 #include <GL/gl.h>
@@ -8,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+
+GlyphAtlas glyphAtlases[glyphAtlasCount];
 
 namespace {
 bool isWhite(char c) {
@@ -110,4 +111,14 @@ bool loadGlyphAtlas(GlyphAtlas& atlas, const std::string& baseName) {
     readBmpSize(imagePath, atlas.textureWidth, atlas.textureHeight);
     uploadBmpBrightnessAlpha(imagePath, atlas.texture);
     return true;
+}
+
+void resetGlyphAtlases() {
+    for (GlyphAtlas& atlas : glyphAtlases) {
+        for (TextStyle& style : atlas.styles)
+            style = TextStyle{0, 0, 0, -1};
+        for (Glyph& glyph : atlas.glyphs)
+            glyph = Glyph{};
+        atlas.texture = 0;
+    }
 }

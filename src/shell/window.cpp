@@ -1,7 +1,6 @@
 #include "pacing.h"
 #include "platform.h"
 #include "shell.h"
-#include "sound.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -19,6 +18,9 @@ FramePacer framePacer;
 
 // The program's picture; the shell knows it only through this pointer.
 void (*scene)() = nullptr;
+// The per-frame work of a module that started (the sound update), known the same way, so that
+// a program without that module does not link it.
+void (*frameUpdate)() = nullptr;
 
 // Where the pointer lies while it is in the margins around a picture shown whole: off every
 // button and cell.
@@ -80,6 +82,10 @@ void setScene(void (*drawScene)()) {
     scene = drawScene;
 }
 
+void setFrameUpdate(void (*update)()) {
+    frameUpdate = update;
+}
+
 void runMainLoop(App&) {
     glutMainLoop();
     std::exit(0);
@@ -98,7 +104,7 @@ void onDisplay() {
     updateClock(frameClock);
     updateKeyboard(frameClock);
     updateMouse(mouse);
-    updateSound(soundSystem);
+    if (frameUpdate) frameUpdate();
     beginFrame();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);

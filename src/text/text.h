@@ -1,10 +1,12 @@
 // Text: TrueType fonts, text drawing, number formatting and case conversion.
 #pragma once
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <string>
 #include <vector>
+
+// FreeType's library and face handles by their record names, so that FreeType's own names
+// (FT_Face, FT_Library and the rest) stay in the text module.
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
 
 // The integer as "%d".
 std::string intToText(int value);
@@ -28,8 +30,8 @@ struct Font {
     bool listsReady = false;
     float lineSpacing = 1.3f;
     std::string charset;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
+    FT_LibraryRec_* library = nullptr; // FreeType's FT_Library
+    FT_FaceRec_* face = nullptr;       // FreeType's FT_Face
 };
 
 // One glyph rasterised for its texture: bitmap size and bearings, texture sides (powers of two,
@@ -49,7 +51,7 @@ void buildFont(Font& font, const std::string& path, int size);
 void openFontFace(Font& font, const std::string& path, int size);
 // Rasterises code's glyph without GL; one that cannot be rendered (or 1-bit bitmaps aside, is
 // not 8-bit grey) comes back empty with its advance. Throws when the glyph cannot be loaded.
-GlyphImage rasteriseGlyph(FT_Face face, unsigned char code);
+GlyphImage rasteriseGlyph(FT_FaceRec_* face, unsigned char code);
 // Allocates the font's lists and textures and builds every glyph, filling the advances.
 void buildGlyphs(Font& font);
 // Opens the font as buildFont does and rasterises codes 11 to 254 without GL; throws as buildFont.
@@ -57,7 +59,7 @@ std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int s
 // Allocates the font's lists and textures and builds them from rasteriseFont's glyphs.
 void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs);
 // Builds code's texture and display list; returns its advance in pixels (0 when none).
-float buildGlyph(FT_Face face, unsigned char code, unsigned int listBase,
+float buildGlyph(FT_FaceRec_* face, unsigned char code, unsigned int listBase,
                  unsigned int* glyphTextures);
 
 // Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled.

@@ -3,7 +3,6 @@
 // the assets are made once per process, the rest is reset for every case.
 #include "game.h"
 #include "platform.h"
-#include "scene.h"
 #include "sound.h"
 #include "support.h"
 #include "testhooks.h"

@@ -3,6 +3,8 @@
 #include "text.h"
 
 #include <GL/gl.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <filesystem>
