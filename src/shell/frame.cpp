@@ -30,6 +30,8 @@ FramebufferCalls calls;
 // The offscreen picture: its size is the logical size; its texture may be larger.
 struct OnePicture {
     bool on = false;
+    bool offscreen = false;       // this frame is drawn offscreen
+    GLint windowViewport[4] = {}; // the window's viewport while a frame is drawn offscreen
     int width = 0, height = 0;
     int textureWidth = 0, textureHeight = 0;
     bool topRowFirst = false; // drawn with the window's own row order, the top row first
@@ -225,17 +227,24 @@ bool framesShownAsOnePicture() {
     return picture.on;
 }
 
-void beginFrame() {
-    if (!picture.on) return;
+void beginFrame(int windowWidth, int windowHeight) {
+    // At its own size the picture is the window's: drawn there, it needs no copy.
+    picture.offscreen =
+        picture.on && (windowWidth != picture.width || windowHeight != picture.height);
+    if (!picture.offscreen) return;
+    glGetIntegerv(GL_VIEWPORT, picture.windowViewport);
     calls.bindFramebuffer(GL_FRAMEBUFFER_EXT, picture.framebuffer);
     glViewport(0, 0, picture.width, picture.height);
 }
 
 void presentFrame(int windowWidth, int windowHeight) {
-    if (!picture.on) return;
+    if (!picture.offscreen) return;
+    picture.offscreen = false;
     calls.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT |
                  GL_TRANSFORM_BIT | GL_COLOR_BUFFER_BIT);
     drawPlacedPicture(placeFrame(windowWidth, windowHeight), windowWidth, windowHeight);
     glPopAttrib();
+    const GLint* v = picture.windowViewport;
+    glViewport(v[0], v[1], v[2], v[3]);
 }

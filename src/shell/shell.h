@@ -74,9 +74,11 @@ bool framesShownAsOnePicture();
 // The logical point, y upwards, under the window pixel (x, y) counted from the top-left, where
 // frames are shown as one picture; false in the margins.
 bool pictureAt(int x, int y, int windowWidth, int windowHeight, int& logicalX, int& logicalY);
-// Starts a frame: offscreen at the logical size when frames are shown as one picture.
-void beginFrame();
-// Ends a frame: the offscreen picture drawn into the window of the given size where it is placed.
+// Starts a frame in a window of the given pixel size: offscreen at the logical size when frames
+// are shown as one picture and the window has another size; in the window itself otherwise.
+void beginFrame(int windowWidth, int windowHeight);
+// Ends a frame: a frame drawn offscreen is drawn into the window of the given size where it is
+// placed, on black.
 void presentFrame(int windowWidth, int windowHeight);
 
 // Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.

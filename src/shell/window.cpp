@@ -105,7 +105,7 @@ void onDisplay() {
     updateKeyboard(frameClock);
     updateMouse(mouse);
     if (frameUpdate) frameUpdate();
-    beginFrame();
+    beginFrame(windowPixelWidth, windowPixelHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -463,15 +463,23 @@ TEST_F(Frames, NeighbourCountsShowInTheirColours) {
     }
 }
 
-TEST_F(Frames, ShownAsOnePictureAtItsOwnSizeTheFrameIsTheSame) {
+TEST_F(Frames, ShownAsOnePictureTheFrameIsTodaysAtAnySize) {
     ASSERT_TRUE(showFramesAsOnePicture());
     Box window = {0, 0, 1024, 768};
-    auto throughThePicture = [] {
-        beginFrame();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glColor3f(1, 1, 1);
-        drawScene();
-        presentFrame(1024, 768);
+    std::vector<unsigned char> offscreen;
+    // A frame for a window of the given size; this window is 1024 x 768, so of a larger one it
+    // holds the bottom-left corner.
+    auto frameFor = [&](int width, int height) {
+        return [&offscreen, width, height] {
+            beginFrame(width, height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glColor3f(1, 1, 1);
+            drawScene();
+            offscreen.assign(1024 * 768 * 3, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, offscreen.data());
+            presentFrame(width, height);
+        };
     };
     struct Case {
         const char* name;
@@ -488,7 +496,19 @@ TEST_F(Frames, ShownAsOnePictureAtItsOwnSizeTheFrameIsTheSame) {
         for (int i = 0; i < 10; i += 2)
             game.revealed[i][i / 2] = 1; // counts in their colours, and mines
         std::vector<unsigned char> direct = drawnIn(drawScene, window);
-        EXPECT_TRUE(drawnIn(throughThePicture, window) == direct) << c.name;
+        EXPECT_TRUE(drawnIn(frameFor(1024, 768), window) == direct) << c.name << " at 1024 x 768";
+        std::vector<unsigned char> twice = drawnIn(frameFor(2048, 1536), window);
+        std::vector<unsigned char> directRgb;
+        for (size_t k = 0; k < direct.size(); ++k)
+            if (k % 4 != 3) directRgb.push_back(direct[k]);
+        EXPECT_TRUE(offscreen == directRgb) << c.name << " drawn offscreen";
+        int wrong = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                for (int k = 0; k < 3; ++k)
+                    if (twice[(y * 1024 + x) * 4 + k] != direct[((y / 2) * 1024 + x / 2) * 4 + k])
+                        ++wrong;
+        EXPECT_EQ(wrong, 0) << c.name << " at 2048 x 1536: each pixel shown as 2 x 2";
     }
     // The pointer maps back one to one.
     onMouseMotion(983, 768 - 577);
