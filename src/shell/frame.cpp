@@ -94,7 +94,8 @@ bool keepWindowRowOrder() {
     return false;
 }
 
-// The colour texture and the depth buffer, attached; false when the GL cannot draw into them.
+// The colour texture and the depth buffer, attached; false when the GL cannot draw into them, and
+// frames are then no longer shown as one picture.
 bool makeFramebuffer() {
     GLint boundTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
@@ -218,7 +219,6 @@ bool showFramesAsOnePicture() {
     picture.width = app.windowWidth;
     picture.height = app.windowHeight;
     chooseTextureSize();
-    if (!makeFramebuffer()) return false;
     picture.on = true;
     return true;
 }
@@ -232,6 +232,8 @@ void beginFrame(int windowWidth, int windowHeight) {
     picture.offscreen =
         picture.on && (windowWidth != picture.width || windowHeight != picture.height);
     if (!picture.offscreen) return;
+    // Made for the first frame that needs it; a window kept at its own size never does.
+    if (!picture.framebuffer && !makeFramebuffer()) return;
     glGetIntegerv(GL_VIEWPORT, picture.windowViewport);
     calls.bindFramebuffer(GL_FRAMEBUFFER_EXT, picture.framebuffer);
     glViewport(0, 0, picture.width, picture.height);

@@ -67,7 +67,7 @@ FramePlacement placeFrame(int windowWidth, int windowHeight);
 // From now on each frame is drawn at the logical size into an offscreen picture that is shown
 // scaled whole where placeFrame puts it, the margins black, and the pointer maps back through the
 // same placement. False where the GL offers no framebuffer objects: frames then keep filling the
-// window as before.
+// window as before, as they do from the first one whose framebuffer the GL refuses.
 bool showFramesAsOnePicture();
 // True once frames are shown as one picture.
 bool framesShownAsOnePicture();
