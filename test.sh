@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 source tools/xserver.sh
-installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool doxygen \
+installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev libpng-dev xvfb xauth \
+    xdotool doxygen \
     x11-xkb-utils libxtst-dev lintian desktop-file-utils appstream man-db clang libclang-rt-14-dev \
     openbox
 

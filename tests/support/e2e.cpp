@@ -303,9 +303,9 @@ std::vector<Rgb> windowPicture(const GameWindow& game) {
     return pixels;
 }
 
-bool saveScreenshot(const GameWindow& game, const std::string& path) {
+std::string screenshotPpm(const GameWindow& game) {
     std::vector<Rgb> pixels = windowPicture(game);
-    if (pixels.empty()) return false;
+    if (pixels.empty()) return "";
     std::string ppm =
         "P6\n" + std::to_string(game.width) + " " + std::to_string(game.height) + "\n255\n";
     for (const Rgb& p : pixels) {
@@ -313,6 +313,12 @@ bool saveScreenshot(const GameWindow& game, const std::string& path) {
         ppm += static_cast<char>(p.g);
         ppm += static_cast<char>(p.b);
     }
+    return ppm;
+}
+
+bool saveScreenshot(const GameWindow& game, const std::string& path) {
+    std::string ppm = screenshotPpm(game);
+    if (ppm.empty()) return false;
     writeFileBytes(path, ppm);
     return true;
 }

@@ -68,6 +68,8 @@ std::vector<Rgb> windowPicture(const GameWindow& game);
 bool windowManagerRunning();
 // The names of the window manager's states of the window (_NET_WM_STATE).
 std::vector<std::string> windowStates(const GameWindow& game);
+// The window's picture as a binary PPM image; empty when it cannot be read.
+std::string screenshotPpm(const GameWindow& game);
 // Writes the window's picture to the path as a binary PPM image.
 bool saveScreenshot(const GameWindow& game, const std::string& path);
 // Asks the window to close, as a window manager's close button does.

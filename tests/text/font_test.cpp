@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <ft2build.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -80,6 +81,14 @@ template <typename Draw> Box feedbackBox(Draw draw) {
 }
 
 constexpr float exact = 1e-3f;
+
+// Every code the font builds, so that a test can read any glyph's texture.
+std::string everyBuiltCode() {
+    std::string codes;
+    for (int code = 11; code <= 254; ++code)
+        codes += static_cast<char>(code);
+    return codes;
+}
 } // namespace
 
 TEST(FontRecord, StartsUnbuiltWithItsCharacterSet) {
@@ -108,38 +117,50 @@ TEST(TextWidth, SumsTheAdvancesOfUnsignedBytesTimesTheScale) {
 }
 
 // Every file that is no usable font gives the face's message after the font's path, so that
-// the log says which of the game's fonts it is.
+// the log says which of the game's fonts it is; a path that is no regular file (a folder, or a
+// FIFO that nothing writes to, which FreeType would wait on for ever) is refused at once.
 struct UnusableFont {
     const char* path;
-    const char* content; // null: no such file; "/": a folder
+    const char* content; // null: no such file; "/": a folder; "|": a FIFO
+    const char* reason;
 };
+
+const char* const faceFailure =
+    "FT_New_Face failed (there is probably a problem with your font file)";
 
 class UnusableFontTest : public FontTest, public ::testing::WithParamInterface<UnusableFont> {};
 
-TEST_P(UnusableFontTest, ThrowsThePathAndTheFaceMessageUnbuilt) {
+TEST_P(UnusableFontTest, ThrowsThePathAndTheReasonUnbuilt) {
     const UnusableFont& c = GetParam();
-    if (c.content && std::string(c.content) == "/")
+    std::string content = c.content ? c.content : "";
+    if (content == "/")
         std::filesystem::create_directory(c.path);
+    else if (content == "|")
+        ASSERT_EQ(mkfifo(c.path, 0600), 0);
     else if (c.content)
-        writeFileBytes(c.path, c.content);
+        writeFileBytes(c.path, content);
     Font font;
     try {
         buildFont(font, c.path, 21);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), std::string(c.path) +
-                                ": FT_New_Face failed (there is probably a problem with your "
-                                "font file)");
+        EXPECT_EQ(e.what(), std::string(c.path) + ": " + c.reason);
     }
     EXPECT_FALSE(font.built);
     EXPECT_FALSE(font.listsReady);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
-                         ::testing::Values(UnusableFont{"arial.ttf", "this is no font"},
-                                           UnusableFont{"missing.ttf", nullptr},
-                                           UnusableFont{"empty.ttf", ""},
-                                           UnusableFont{"folder.ttf", "/"}));
+                         ::testing::Values(UnusableFont{"arial.ttf", "this is no font",
+                                                        faceFailure},
+                                           UnusableFont{"missing.ttf", nullptr, faceFailure},
+                                           UnusableFont{"empty.ttf", "", faceFailure},
+                                           UnusableFont{"folder.ttf", "/", "not a regular file"},
+                                           UnusableFont{"fifo.ttf", "|", "not a regular file"}),
+                         [](const ::testing::TestParamInfo<UnusableFont>& info) {
+                             std::string name = info.param.path;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
 // hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.
@@ -151,6 +172,7 @@ TEST_F(FontTest, OneBitBitmapsBecomeFullGreyTexels) {
     writeFileBytes("mono.ttf", monoFont());
     Font font;
     buildFont(font, "mono.ttf", 21);
+    uploadGlyphs(font, "AB");
     int tw = 0, th = 0;
     std::vector<Pixel> a = readTexture(font.glyphTextures['A'], tw, th);
     ASSERT_EQ(tw, 4);
@@ -209,6 +231,7 @@ TEST_P(GlyphTextureTest, HoldsTheBitmapInPowerOfTwoSides) {
     Rendered chosen = render(font.face, g.code);
     ASSERT_EQ(chosen.width, g.width);
     ASSERT_EQ(chosen.rows, g.rows);
+    uploadGlyphs(font, everyBuiltCode());
     int tw = 0, th = 0;
     readTexture(font.glyphTextures[g.code], tw, th);
     EXPECT_EQ(tw, g.textureWidth);
@@ -246,11 +269,44 @@ TEST_F(FontTest, AdvancesAreFreeTypesWholePixels) {
     EXPECT_GT(font.advances[' '], 0.0f);
     EXPECT_GT(font.advances[0xE9], 0.0f);
     EXPECT_EQ(font.advances[0xE9], font.advances['e']);
+    uploadGlyphs(font, " \xE9");
     int tw = 0, th = 0;
     readTexture(font.glyphTextures[' '], tw, th);
     EXPECT_EQ(tw, 1);
     EXPECT_EQ(th, 1);
     readTexture(font.glyphTextures[0xE9], tw, th);
+    EXPECT_GT(tw, 1);
+}
+
+// A glyph's texture is named when the font is built and gets its pixels, two channels of them,
+// when the glyph is first drawn; the upload leaves the caller's row alignment as it was.
+TEST_F(FontTest, GlyphPixelsArriveWithTheFirstDraw) {
+    Font font;
+    buildFont(font, sansPath, 21);
+    int tw = 0, th = 0;
+    readTexture(font.glyphTextures['A'], tw, th);
+    EXPECT_EQ(tw, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    printText(font, 10, 10, "A", 1);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 8);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    Rendered a = render(font.face, 'A');
+    std::vector<Pixel> texels = readTexture(font.glyphTextures['A'], tw, th);
+    ASSERT_EQ(tw, powerOfTwoAtLeast(a.width));
+    ASSERT_EQ(th, powerOfTwoAtLeast(a.rows));
+    EXPECT_EQ(texels[0].a, a.grey[0]);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_LUMINANCE8_ALPHA8);
+    readTexture(font.glyphTextures['B'], tw, th);
+    EXPECT_EQ(tw, 0);
+    // Drawn again, the glyph keeps the texture it was given.
+    printText(font, 10, 10, "AB", 1);
+    readTexture(font.glyphTextures['A'], tw, th);
+    EXPECT_EQ(tw, powerOfTwoAtLeast(a.width));
+    readTexture(font.glyphTextures['B'], tw, th);
     EXPECT_GT(tw, 1);
 }
 
