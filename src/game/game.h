@@ -69,11 +69,49 @@ void loadAssets();
 // in-game background waits for the first game); nothing otherwise.
 void uploadOnFirstShow(int slot);
 
-// The frame's picture: background, board, panel; ends the process when Escape was just pressed.
+// What the command line asks for; unknown holds the first argument that is no option.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool freshBoards = false;
+    std::string unknown;
+};
+// Reads the options --help, --version and --fresh-boards.
+CommandLine readCommandLine(int argc, char** argv);
+// The help text: what the game is, its options and keys, the files it reads and writes.
+std::string usageText();
+// The absolute path of the working folder.
+std::string workingFolder();
+// Seeds the board generator from the clock, so that this run deals boards of its own.
+void seedFreshBoards();
+
+// Where the set-up is kept between runs: $XDG_CONFIG_HOME/taupier/settings.ini, else under
+// ~/.config; empty when neither is known.
+std::string settingsPath();
+// Takes the set-up kept at the path, brought into range; a missing file leaves the first values,
+// and so does a damaged or unreadable one, which is named on standard error (false).
+bool readSettings(const std::string& path);
+// Keeps the columns, rows, lives and time at the path, making its folders; false when it cannot.
+bool writeSettings(const std::string& path);
+
+// The frame's picture: background, board, panel; F11 switches full screen, Escape just pressed
+// ends the process.
 void drawScene();
-// Draws the board and applies the mouse to the cell under the pointer while a game runs.
+// The keyboard's cell on the board; column -1 until the first arrow press places it.
+struct BoardCursor {
+    int column = -1, row = -1;
+    bool shown = false; // from an arrow press until the pointer moves
+};
+extern BoardCursor boardCursor;
+
+// Applies this frame's arrow presses and pointer motion to the cursor: the first arrow press
+// shows it (in the middle of the board the first time), the next ones move it within the board.
+void updateBoardCursor();
+// Draws the board and applies the mouse to the cell under the pointer while a game runs, and the
+// keys to the cursor's cell as the buttons would be: Space digs, P puts or takes off a shovel.
 void drawBoard();
 // Draws the panel and the HUD, runs its buttons and the countdown.
 void drawPanel();
-// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press.
+// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press,
+// unless the press has already run another button's command.
 void drawButton(int x, int y, int slot, float scale, int command);
