@@ -31,12 +31,7 @@ double processorSeconds(pid_t pid) {
 
 TEST(PacingE2e, TheGameNeverOutrunsTheDisplayAndSleepsBetweenFrames) {
     std::string folder = folderWithImages();
-    countFramesInto(folder);
-    // A preloaded library before the sanitizer runtime is fine here: it only counts swaps.
-    setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
-    GameWindow game = startGame(folder);
-    unsetenv("LD_PRELOAD");
-    unsetenv("TAUPIER_SWAP_LOG");
+    GameWindow game = startGame(folder); // which counts its frames into its folder
     ASSERT_NE(game.window, 0u);
     double refresh = displayRefreshRate();
     if (refresh <= 0) refresh = 60;

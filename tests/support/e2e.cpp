@@ -87,6 +87,15 @@ Window findWindow(const std::string& title, double seconds) {
 namespace {
 std::vector<pid_t> games;
 
+// The swap counter, linked into the folder: the preload list is split at spaces, and the
+// folder's path has none whatever the path of the build.
+std::string frameCounterIn(const std::string& folder) {
+    std::string counter = folder + "/libswapcount.so";
+    if (access(counter.c_str(), F_OK) != 0 && symlink(SWAPCOUNT_LIBRARY, counter.c_str()) != 0)
+        throw std::runtime_error("cannot link the swap counter into " + folder);
+    return counter;
+}
+
 void forgetGame(pid_t pid) {
     for (pid_t& known : games)
         if (known == pid) known = -1;
@@ -126,9 +135,16 @@ pid_t launchProgram(const std::string& folder, const std::vector<std::string>& c
     // Made before the fork: the child only changes folder and executes.
     std::vector<std::string> variables;
     for (char** v = environ; *v; ++v)
-        if (configHome.empty() || std::strncmp(*v, "XDG_CONFIG_HOME=", 16) != 0)
+        if ((configHome.empty() || std::strncmp(*v, "XDG_CONFIG_HOME=", 16) != 0) &&
+            std::strncmp(*v, "LD_PRELOAD=", 11) != 0 &&
+            std::strncmp(*v, "TAUPIER_SWAP_LOG=", 17) != 0)
             variables.push_back(*v);
     if (!configHome.empty()) variables.push_back("XDG_CONFIG_HOME=" + configHome);
+    // Every program started here counts its frames, for the tests that wait for them.
+    const char* preloaded = std::getenv("LD_PRELOAD");
+    variables.push_back("LD_PRELOAD=" + frameCounterIn(folder) +
+                        (preloaded && *preloaded ? ":" + std::string(preloaded) : ""));
+    variables.push_back("TAUPIER_SWAP_LOG=" + folder + "/swaps.log");
     std::vector<char*> environment;
     for (std::string& variable : variables)
         environment.push_back(&variable[0]);
@@ -155,6 +171,7 @@ GameWindow startGame(const std::string& folder) {
 
 GameWindow startProgram(const std::string& folder, const std::vector<std::string>& command) {
     GameWindow game;
+    game.folder = folder;
     game.pid = launchProgram(folder, command);
     game.window = findWindow("02-Taupier", 20);
     if (!game.window) {
@@ -232,6 +249,7 @@ void resizeWindow(GameWindow& game, int width, int height) {
             std::to_string(height));
     game.width = width;
     game.height = height;
+    waitForFrames(game.folder, 2);
 }
 
 void readWindowSize(GameWindow& game) {
@@ -253,13 +271,9 @@ void holdButton(int button, double seconds) {
 }
 
 void countFramesInto(const std::string& folder) {
-    // The preload list is split at spaces: the counter goes through a link in the folder,
-    // whatever the path of the build.
-    std::string counter = folder + "/libswapcount.so";
-    if (access(counter.c_str(), F_OK) != 0 && symlink(SWAPCOUNT_LIBRARY, counter.c_str()) != 0)
-        throw std::runtime_error("cannot link the swap counter into " + folder);
     const char* preloaded = std::getenv("LD_PRELOAD");
-    std::string preload = counter + (preloaded && *preloaded ? ":" + std::string(preloaded) : "");
+    std::string preload =
+        frameCounterIn(folder) + (preloaded && *preloaded ? ":" + std::string(preloaded) : "");
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("TAUPIER_SWAP_LOG", (folder + "/swaps.log").c_str(), 1);
 }

@@ -17,6 +17,7 @@ struct GameWindow {
     pid_t pid = -1;
     Window window = 0;
     int width = 0, height = 0;
+    std::string folder; // where it started, and counts its frames
 };
 
 // Starts the game binary in the given folder; its process id. It is killed when the test
@@ -46,8 +47,8 @@ int exitStatus(pid_t pid);
 bool xdotool(const std::string& arguments);
 // Moves the pointer to a point of the logical picture (y upwards from the window's bottom).
 void pointAt(const GameWindow& game, int x, int y);
-// Resizes the window; points keep addressing the logical picture scaled into it. The game takes
-// the new size before any event sent after it; its picture follows at its next frame.
+// Resizes the window and waits for the game to draw at the new size; points keep addressing the
+// logical picture scaled into it.
 void resizeWindow(GameWindow& game, int width, int height);
 // Reads the window's size again, after the window manager has changed it.
 void readWindowSize(GameWindow& game);
@@ -64,7 +65,8 @@ void clickBriefly(int button, double seconds);
 void holdButton(int button, double seconds);
 // Sets this process's environment so that the programs it starts count the frames they show
 // into a file of the folder (call it in a child, before it runs the program, to leave the test
-// process's own environment alone); framesShown reads them.
+// process's own environment alone); framesShown reads them. The programs launchProgram starts
+// count theirs into their folder without it.
 void countFramesInto(const std::string& folder);
 // The frames a program counting into the folder has shown so far; 0 before the first.
 long long framesShown(const std::string& folder);
