@@ -484,6 +484,10 @@ TEST_P(NativeWindowKeyMessages, KeyDownRepeatAndUpArePackedAsTheDesktopPacksThem
     }
     pressKey(c.keysym, false);
     MSG up = takeKey();
+    // The server repeats a held key as often as its time allows, and a busy machine lets much
+    // time pass between a press and a release: repeats before the release are no fault.
+    while (c.repeats && up.message == WM_KEYDOWN && up.lParam == (key | previous))
+        up = takeKey();
     EXPECT_EQ(up.message, WM_KEYUP);
     EXPECT_EQ(up.wParam, c.virtualKey);
     EXPECT_EQ(up.lParam, key | previous | transition);
