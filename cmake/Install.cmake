@@ -69,7 +69,8 @@ install(FILES ${packagingOut}/copyright ${packagingOut}/changelog.gz
 # #include "shell.h" works the same against the source tree and against an install.
 
 set(taupierFrameworkLibraries
-    files text platform sounddevice systemcalls sound shell graphics math3d util view3d scene nativewin)
+    files text platform sounddevice systemcalls sound shell graphics math3d util view3d scene nativewin
+    startup)
 # Imported targets take the names of their folders; the platform folder holds two libraries.
 if(TARGET math3d)
   set_target_properties(math3d PROPERTIES EXPORT_NAME math)

@@ -2,6 +2,7 @@
 // and the two mouse readouts each frame; F switches full-screen, B the frame, Escape or the close
 // button ends. Run from the folder holding Images, for the readouts' font.
 #include "nativewin.h"
+#include "startup.h"
 #include "text.h"
 
 #include <GL/gl.h>
@@ -42,7 +43,7 @@ void drawScene() {
 }
 
 int main() {
-    initInputAndClock();
+    initFramework();
     createNativeWindow(nativeWindow, "Native window", 800, 600, 32, false);
     if (!nativeWindow.hwnd) return 1;
     loadFont();

@@ -5,7 +5,7 @@
 //                             from the Taupier source folder or its installed share/taupier)
 #include "graphics.h"
 #include "shell.h"
-#include "sound.h"
+#include "startup.h"
 #include "text.h"
 
 #include <GL/gl.h>
@@ -34,9 +34,7 @@ void drawHello() {
 int main(int argc, char** argv) {
     const char* picturePath = argc > 1 ? argv[1] : "Images/mine.png";
     const char* fontPath = argc > 2 ? argv[2] : "Images/arial.ttf";
-    // The game does these two from its static initialisers; a program may call them first thing.
-    initInputAndClock();
-    initSound();
+    initFramework();
     createWindow(app, 1024, 768, "Taupier framework");
     loadTexture(picture, picturePath, false);
     buildFont(font, fontPath, 32);

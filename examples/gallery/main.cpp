@@ -7,6 +7,7 @@
 #include "nativewin.h"
 #include "shell.h"
 #include "sound.h"
+#include "startup.h"
 #include "text.h"
 #include "util.h"
 
@@ -297,10 +298,7 @@ void drawScene() {
 
 int main(int, char** argv) {
     enterProgramFolder(argv[0]);
-    // The framework's start-up chain, in its order: input and clock, sound, the atlas table.
-    initInputAndClock();
-    initSound();
-    resetGlyphAtlases();
+    initFramework(initSound);
     settings = loadSettings();
     std::printf("gallery: settings %s\n", settingsText(settings).c_str());
     std::fflush(stdout);

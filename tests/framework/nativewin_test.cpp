@@ -1,5 +1,6 @@
 #include "nativewin.h"
 #include "nativewin_xserver.h"
+#include "startup.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ class NativeWindowTest : public ScratchDir {
     void SetUp() override {
         ScratchDir::SetUp();
         startPrivateServer();
-        initInputAndClock();
+        initFramework();
     }
     // A real run would have ended at the first X error on its connections.
     void TearDown() override {
@@ -257,7 +258,7 @@ class NativeWindowWithoutModes : public ScratchDir {
     void SetUp() override {
         ScratchDir::SetUp();
         if (!startPrivateServerWithoutModes()) GTEST_SKIP() << "this process's server has modes";
-        initInputAndClock();
+        initFramework();
     }
     void TearDown() override {
         EXPECT_EQ(programXErrors(), "");

@@ -22,6 +22,9 @@ struct NativeWindow {
 
 // The program's one native window, the one setWindowFrame and the window procedure use.
 extern NativeWindow nativeWindow;
+// Gives the record its start values: the saved width 300 that a switch back from full-screen
+// restores before any switch on.
+void resetNativeWindow();
 // The pixel format every window asks for, filled with the colour depth of the first creation.
 extern PIXELFORMATDESCRIPTOR nativePixelFormat;
 
