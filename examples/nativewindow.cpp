@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 namespace {
-constexpr int escapeKey = 27, fullscreenKey = 'F', frameKey = 'B';
+constexpr int fullscreenKey = keyF, frameKey = keyB;
 Font readoutFont;
 
 void loadFont() {
@@ -52,7 +52,7 @@ int main() {
         updateClock(frameClock);
         updateKeyboard(frameClock);
         updateMouse(mouse);
-        if (keyFrames[escapeKey] == 1) std::exit(0);
+        if (keyFrames[keyEscape] == 1) std::exit(0);
         if (keyFrames[fullscreenKey] == 1)
             setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
         if (keyFrames[frameKey] == 1) toggleFrame();

@@ -15,11 +15,10 @@
 namespace {
 Texture picture;
 Font font;
-const int escapeKey = 27; // virtual-key code
 
 // Drawn by the shell once a frame, between the clear and the swap.
 void drawHello() {
-    if (keyFrames[escapeKey] == 1) std::exit(0);
+    if (keyFrames[keyEscape] == 1) std::exit(0);
     // In the middle until the pointer has moved over the window.
     bool pointerSeen = mouse.rawX >= 0;
     float x = pointerSeen ? static_cast<float>(mouse.x) : 512;

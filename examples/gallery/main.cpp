@@ -25,7 +25,6 @@ GallerySettings settings;
 float transitionStart = -1e9f; // frameTimeMs when the last scene switch began
 constexpr float transitionMs = 1000;
 
-constexpr int keyEscape = 27;
 constexpr int tabWidth = 180, tabHeight = 34, tabGap = 8, tabLeft = 10, tabTopMargin = 6;
 const char* const tabNames[sceneCount] = {"1 World", "2 Picking", "3 Text", "4 Panels"};
 const char* const sceneNames[sceneCount] = {"World", "Picking", "Text", "Panels"};
@@ -116,19 +115,19 @@ void runAssetListing() {
 void handleKeys(int width, int height) {
     if (pressed(keyEscape)) std::exit(0);
     for (int k = 0; k < sceneCount; ++k)
-        if (pressed('1' + k)) switchScene(k);
+        if (pressed(key1 + k)) switchScene(k);
     if (mouse.leftFrames == 1) {
         int tab = tabUnderMouse(height);
         if (tab >= 0) switchScene(tab);
     }
     // On: the desktop's size. Off: back to the desktop's mode (the size given there is a display
     // mode, not the window's), the window to the size it had before.
-    if (pressed('F')) setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
+    if (pressed(keyF)) setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
     Camera& cam = gallery.cameras[gallery.scene];
-    if (pressed('S')) saveSceneCamera(cam); // before the walk's own step back on S
-    if (pressed('L')) loadSceneCamera(cam);
-    if (pressed('R')) runAssetListing();
-    if (pressed('P')) {
+    if (pressed(keyS)) saveSceneCamera(cam); // before the walk's own step back on S
+    if (pressed(keyL)) loadSceneCamera(cam);
+    if (pressed(keyR)) runAssetListing();
+    if (pressed(keyP)) {
         std::printf("gallery: %s %s fps\n", sceneNames[gallery.scene],
                     floatToTextFixed2(frameClock.fps).c_str());
         std::fflush(stdout);

@@ -118,5 +118,5 @@ void drawScene() {
     drawSpriteStretched(textureSlots[game.inGame ? 4 : 2], 0, 0, 1, 1);
     drawBoard();
     drawPanel();
-    if (keyFrames[27] == 1) std::exit(0);
+    if (keyFrames[keyEscape] == 1) std::exit(0);
 }
