@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 source tools/xserver.sh
-installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool \
+installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool doxygen \
     x11-xkb-utils libxtst-dev lintian desktop-file-utils appstream man-db clang libclang-rt-14-dev
 
 buildInto build -DTAUPIER_BUILD_TESTS=ON

@@ -65,23 +65,34 @@ install(FILES ${packagingOut}/copyright ${packagingOut}/changelog.gz
 
 # ---------------------------------------------------------------------------------------------
 # The framework for programs of their own. Every library of the list that this tree builds is
-# installed as Taupier::<name>, its headers under include/taupier/<folder>/, so a program's
-# #include "shell.h" works the same against the source tree and against an install.
+# installed as Taupier::<name>, and every header a program may include in one folder,
+# include/taupier/, so that programs write #include <taupier/shell.h> with a single include
+# path. The build tree holds the same folder, of links to the sources, for the project's examples.
 
 set(taupierFrameworkLibraries
     files text platform sounddevice systemcalls sound shell graphics math3d util view3d scene nativewin
     startup)
+# The sound libraries are a part of their own, so that programs without sound link neither SDL's
+# audio nor libsndfile.
+set(taupierSoundLibraries sounddevice sound)
 # Imported targets take the names of their folders; the platform folder holds two libraries.
 if(TARGET math3d)
   set_target_properties(math3d PROPERTIES EXPORT_NAME math)
 endif()
-# Headers that only the tests, or only the platform layer itself, include.
-set(taupierTestHeaders testhooks.h xdisplay.h)
+# Headers that only the tests, the tools or the platform layer itself include.
+set(taupierPrivateHeaders testhooks.h xdisplay.h picturedecoder.h)
+
+set(taupierBuildIncludeDir ${PROJECT_BINARY_DIR}/include)
+# Made afresh at each configure, so that a header taken out of the sources leaves no link.
+file(REMOVE_RECURSE ${taupierBuildIncludeDir}/taupier)
+file(MAKE_DIRECTORY ${taupierBuildIncludeDir}/taupier)
 
 set(taupierInstalled)
-set(taupierIncludeFlags)
 set(taupierLinkFlags)
+set(taupierSoundLinkFlags)
 set(taupierHeaderFolders)
+set(taupierHeaderNames)
+set(taupierHeaderSources)
 foreach(library IN LISTS taupierFrameworkLibraries)
   if(NOT TARGET ${library})
     continue()
@@ -94,29 +105,43 @@ foreach(library IN LISTS taupierFrameworkLibraries)
   # Installed archives carry the project's name: a bare libutil.a or libtext.a would clash.
   set_target_properties(${library} PROPERTIES OUTPUT_NAME taupier-${exportName})
   get_target_property(sourceDir ${library} SOURCE_DIR)
-  get_filename_component(folder ${sourceDir} NAME)
-  # The folder's own include path holds in the build tree only; installed, the header folder.
+  # The folder's own include path holds for the project's sources; <taupier/...> everywhere.
   get_target_property(includeDirs ${library} INTERFACE_INCLUDE_DIRECTORIES)
+  list(TRANSFORM includeDirs REPLACE "(.+)" "$<BUILD_INTERFACE:\\1>")
   set_target_properties(${library} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
-    "$<BUILD_INTERFACE:${includeDirs}>;$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/taupier/${folder}>")
-  if(NOT folder IN_LIST taupierHeaderFolders)
-    list(APPEND taupierHeaderFolders ${folder})
-    list(APPEND taupierIncludeFlags "-I\${includedir}/taupier/${folder}")
+    "${includeDirs};$<BUILD_INTERFACE:${taupierBuildIncludeDir}>;$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
+  if(NOT sourceDir IN_LIST taupierHeaderFolders)
+    list(APPEND taupierHeaderFolders ${sourceDir})
     file(GLOB headers ${sourceDir}/*.h)
     foreach(header IN LISTS headers)
       get_filename_component(headerName ${header} NAME)
-      if(NOT headerName IN_LIST taupierTestHeaders)
-        install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/taupier/${folder}
-                COMPONENT development)
+      if(headerName IN_LIST taupierPrivateHeaders)
+        continue()
       endif()
+      # One folder for every header: two of one name would hide each other.
+      if(headerName IN_LIST taupierHeaderNames)
+        message(FATAL_ERROR "Two framework headers are named ${headerName}")
+      endif()
+      list(APPEND taupierHeaderNames ${headerName})
+      list(APPEND taupierHeaderSources ${header})
+      file(CREATE_LINK ${header} ${taupierBuildIncludeDir}/taupier/${headerName} SYMBOLIC)
+      install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/taupier
+              COMPONENT development)
     endforeach()
   endif()
   # Static archives link in one pass when each comes before the ones it needs.
-  list(PREPEND taupierLinkFlags "-ltaupier-${exportName}")
+  if(library IN_LIST taupierSoundLibraries)
+    list(PREPEND taupierSoundLinkFlags "-ltaupier-${exportName}")
+  else()
+    list(PREPEND taupierLinkFlags "-ltaupier-${exportName}")
+  endif()
 endforeach()
 
+# Taupier::framework: every library but the sound ones, which Taupier::sound brings.
+set(taupierWithoutSound ${taupierInstalled})
+list(REMOVE_ITEM taupierWithoutSound ${taupierSoundLibraries})
 add_library(taupierframework INTERFACE)
-target_link_libraries(taupierframework INTERFACE ${taupierInstalled})
+target_link_libraries(taupierframework INTERFACE ${taupierWithoutSound})
 set_target_properties(taupierframework PROPERTIES EXPORT_NAME framework)
 
 install(TARGETS ${taupierInstalled} taupierframework EXPORT TaupierTargets
@@ -135,15 +160,45 @@ install(FILES ${PROJECT_BINARY_DIR}/cmake/TaupierConfig.cmake
               ${PROJECT_BINARY_DIR}/cmake/TaupierConfigVersion.cmake
         DESTINATION ${taupierCMakeDir} COMPONENT development)
 
-# pkg-config: one file for the whole framework, relocatable like the CMake package.
+# pkg-config, relocatable like the CMake package: taupier for the framework, taupier-sound for
+# the sound slots on top of it.
 set(taupierPkgConfigDir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH TAUPIER_PC_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${taupierPkgConfigDir}
      ${CMAKE_INSTALL_PREFIX})
-list(JOIN taupierIncludeFlags " " TAUPIER_PC_CFLAGS)
 list(JOIN taupierLinkFlags " " TAUPIER_PC_LIBS)
-configure_file(cmake/taupier.pc.in ${PROJECT_BINARY_DIR}/cmake/taupier.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/cmake/taupier.pc DESTINATION ${taupierPkgConfigDir}
-        COMPONENT development)
+list(JOIN taupierSoundLinkFlags " " TAUPIER_PC_SOUND_LIBS)
+# The archives need these libraries at link time, but no installed header includes theirs: their
+# link flags are written out as this build found them, so that --cflags gives the one include
+# folder of the framework and nothing else.
+function(taupier_pkg_config_libs variable)
+  execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --libs ${ARGN} OUTPUT_VARIABLE libs
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(${variable} ${libs} PARENT_SCOPE)
+endfunction()
+taupier_pkg_config_libs(TAUPIER_PC_DEPENDENCY_LIBS gl glx glu glut x11 xrandr freetype2 sdl SDL_image)
+taupier_pkg_config_libs(TAUPIER_PC_SOUND_DEPENDENCY_LIBS sdl sndfile)
+foreach(module taupier taupier-sound)
+  configure_file(cmake/${module}.pc.in ${PROJECT_BINARY_DIR}/cmake/${module}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/cmake/${module}.pc DESTINATION ${taupierPkgConfigDir}
+          COMPONENT development)
+endforeach()
+
+# The API reference, made by Doxygen when it is installed.
+find_program(DOXYGEN_PROGRAM doxygen)
+if(DOXYGEN_PROGRAM)
+  set(taupierApiDir ${PROJECT_BINARY_DIR}/docs/api)
+  configure_file(cmake/Doxyfile.in ${PROJECT_BINARY_DIR}/cmake/Doxyfile @ONLY)
+  add_custom_command(OUTPUT ${taupierApiDir}/html/index.html
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${taupierApiDir}/html
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${taupierApiDir}
+    COMMAND ${DOXYGEN_PROGRAM} ${PROJECT_BINARY_DIR}/cmake/Doxyfile
+    DEPENDS ${taupierHeaderSources} ${PROJECT_BINARY_DIR}/cmake/Doxyfile
+            ${PROJECT_SOURCE_DIR}/cmake/doxygen-filter.awk
+    COMMENT "Making the framework's API reference" VERBATIM)
+  add_custom_target(docs ALL DEPENDS ${taupierApiDir}/html/index.html)
+  install(DIRECTORY ${taupierApiDir}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/api
+          COMPONENT development)
+endif()
 
 # ---------------------------------------------------------------------------------------------
 # The Debian package of the game: cpack -G DEB in the build folder.

@@ -1,12 +1,12 @@
 // The framework guide's program: a window, a camera moved with the arrow keys and the middle
 // mouse button, a textured box that turns red under the pointer, and a line of text. Started
 // from a folder that holds the game's Images; Escape ends it.
-#include "graphics.h"
-#include "scene.h"
-#include "shell.h"
-#include "startup.h"
-#include "text.h"
-#include "view3d.h"
+#include <taupier/graphics.h>
+#include <taupier/scene.h>
+#include <taupier/shell.h>
+#include <taupier/startup.h>
+#include <taupier/text.h>
+#include <taupier/view3d.h>
 
 #include <GL/gl.h>
 

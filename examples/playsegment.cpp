@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sound.h"
+#include <taupier/sound.h>
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 5) {

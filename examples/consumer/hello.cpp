@@ -3,10 +3,10 @@
 //
 //   hello [PICTURE [FONT]]   (by default Images/mine.png and Images/arial.ttf, so it runs as is
 //                             from the Taupier source folder or its installed share/taupier)
-#include "graphics.h"
-#include "shell.h"
-#include "startup.h"
-#include "text.h"
+#include <taupier/graphics.h>
+#include <taupier/shell.h>
+#include <taupier/startup.h>
+#include <taupier/text.h>
 
 #include <GL/gl.h>
 
@@ -33,6 +33,7 @@ void drawHello() {
 int main(int argc, char** argv) {
     const char* picturePath = argc > 1 ? argv[1] : "Images/mine.png";
     const char* fontPath = argc > 2 ? argv[2] : "Images/arial.ttf";
+    // The program plays no sound, so it starts no sound system and links no sound library.
     initFramework();
     createWindow(app, 1024, 768, "Taupier framework");
     loadTexture(picture, picturePath, false);

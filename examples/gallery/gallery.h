@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scene.h"
-#include "view3d.h"
+#include <taupier/scene.h>
+#include <taupier/view3d.h>
 
 // Where the program finds its files, all relative to its own folder (its working folder).
 constexpr const char* assetFolder = "gallery-assets";

@@ -1,15 +1,15 @@
 // The framework gallery: the native window driven frame by frame with the shell's clock,
 // keyboard and mouse, four scenes behind a tab bar, a tunnel between them, and an overlay of
 // readouts in pixel text.
-#include "files.h"
 #include "gallery.h"
-#include "graphics.h"
-#include "nativewin.h"
-#include "shell.h"
-#include "sound.h"
-#include "startup.h"
-#include "text.h"
-#include "util.h"
+#include <taupier/files.h>
+#include <taupier/graphics.h>
+#include <taupier/nativewin.h>
+#include <taupier/shell.h>
+#include <taupier/sound.h>
+#include <taupier/startup.h>
+#include <taupier/text.h>
+#include <taupier/util.h>
 
 #include <GL/gl.h>
 #include <unistd.h>

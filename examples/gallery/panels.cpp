@@ -1,7 +1,7 @@
 // Panels: rounded panels drawn vertex by vertex and from the shared arrays at several corner
 // fractions and segment counts, and rounded boxes turning with the pictures on their faces.
 #include "gallery.h"
-#include "shell.h"
+#include <taupier/shell.h>
 
 #include <GL/gl.h>
 

@@ -2,7 +2,7 @@
 // dragged on a plane with the left button, the mouse segment kept with the right button, and
 // the view volume of a second camera marked with debug points.
 #include "gallery.h"
-#include "shell.h"
+#include <taupier/shell.h>
 
 #include <GL/gl.h>
 

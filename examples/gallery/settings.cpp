@@ -1,9 +1,9 @@
 // gallery.ini: camera speeds, look sensitivity, start position, the loading glide and the first
 // scene, read with the key-value readers; written with its defaults when it is missing.
-#include "files.h"
 #include "gallery.h"
-#include "text.h"
-#include "util.h"
+#include <taupier/files.h>
+#include <taupier/text.h>
+#include <taupier/util.h>
 
 #include <cctype>
 

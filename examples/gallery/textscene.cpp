@@ -1,10 +1,10 @@
 // Text: glyph-atlas text in the scene at several sizes, with gradient styles, a doubled
 // translucent copy and centred lines, pixel text at the atlas's own size, and the same sentence
 // in the game's FreeType font beside it.
-#include "files.h"
 #include "gallery.h"
-#include "shell.h"
-#include "text.h"
+#include <taupier/files.h>
+#include <taupier/shell.h>
+#include <taupier/text.h>
 
 #include <GL/gl.h>
 

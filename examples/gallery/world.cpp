@@ -1,9 +1,9 @@
 // World: a sky box, textured spheres and boxes, a stem sprite whose head goes there and back,
 // level bars that sink when a sphere is clicked, and the camera gizmo in a corner.
 #include "gallery.h"
-#include "shell.h"
-#include "sound.h"
-#include "util.h"
+#include <taupier/shell.h>
+#include <taupier/sound.h>
+#include <taupier/util.h>
 
 #include <GL/gl.h>
 

@@ -1,6 +1,5 @@
 #include "files.h"
 #include "graphics.h"
-#include "scene.h"
 #include "util.h"
 
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-// Graphics resources: BMP files, textures and sprites.
+// Graphics resources: BMP files, textures, sprites, and glyph atlases with their loader.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,20 +30,15 @@ void uploadBmpBlackKey(const std::string& path, unsigned int& textureName);
 // Uploads a BMP as RGBA with alpha = max(R, G, B), and stores its name.
 void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName);
 
-// Decoding of pictures other than BMP, apart from their upload so that it runs without GL.
-struct SDL_Surface;
-// Decodes a picture file's bytes with the one decoder its extension names (jpg, jpeg, png, tga)
-// into the upload layout: RGBA rows for png, RGB rows otherwise; caller frees the surface. Bytes
-// of another type, a damaged or cut picture, and one wider or higher than maxSide are fatal,
-// with a message naming the path.
-SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide);
+// A picture decoded by the image library, opaque outside the loader.
+struct PictureSurface;
 // A picture file read and decoded for loadTexture, apart from its upload (which needs GL).
 struct DecodedPicture {
     std::string path;
     int width = 0, height = 0;
     bool withAlpha = false;
-    SDL_Surface* surface = nullptr;  // decoded by the image library, in the upload layout
-    unsigned char* pixels = nullptr; // a BMP's packed rows (malloc'd), RGBA when withAlpha
+    PictureSurface* surface = nullptr; // decoded by the image library, in the upload layout
+    unsigned char* pixels = nullptr;   // a BMP's packed rows (malloc'd), RGBA when withAlpha
 };
 // Reads and decodes the file as loadTexture would, without GL; its failures are loadTexture's.
 DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide);
@@ -57,9 +52,43 @@ void drawSprite(const Texture& texture, float x, float y, float scale);
 // Draws the texture as a quad with its bottom-left corner at (x, y), scaled per axis.
 void drawSpriteStretched(const Texture& texture, float x, float y, float scaleX, float scaleY);
 
-// --- Glyph atlases (the record is the scene module's) ---
+// --- Glyph atlases ---
 
-struct GlyphAtlas;
+// One character's place in the atlas image, in texels (rows from the top); left 0 = absent.
+struct Glyph {
+    int top, bottom, baseline, left, right;
+    float advance; // pixels, used when both sizes are -1
+};
+
+// A two-colour gradient (0xRRGGBB, top and bottom); both 0 = plain text.
+struct TextStyle {
+    unsigned char spareByte; // 0 after start-up, never read by drawing
+    int topColour;
+    int bottomColour;
+    int spareInt; // -1 after start-up, never read by drawing
+};
+
+constexpr int glyphAtlasStyleCount = 10;
+constexpr int glyphAtlasCount = 100;
+
+// A bitmap font: one texture and the table of where each byte's glyph lies in it.
+struct GlyphAtlas {
+    TextStyle styles[glyphAtlasStyleCount];
+    Glyph glyphs[256];
+    int textureWidth, textureHeight; // drawing does nothing while either is 0
+    int maxGlyphWidth;               // largest right - left
+    int lineHeight;                  // largest bottom - top
+    int maxDescent;                  // largest bottom - baseline
+    int maxAscent;                   // largest baseline - top
+    unsigned texture;                // 0 = none
+};
+
+// The program's atlases, drawn by the scene module's atlas text.
+extern GlyphAtlas glyphAtlases[glyphAtlasCount];
+
+// Sets every atlas's styles to (0, 0, 0, -1), zeroes its glyphs and forgets its texture.
+void resetGlyphAtlases();
+
 struct TextBuffer;
 
 // Reads block and glyph lines from the cursor on into the atlas's glyphs and maxima; never reads

@@ -1,5 +1,6 @@
 #include "files.h"
 #include "graphics.h"
+#include "picturedecoder.h"
 #include "text.h"
 
 #include <GL/gl.h>
@@ -159,6 +160,11 @@ void uploadSurface(SDL_Surface* surface, bool withAlpha) {
                  withAlpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, surface->pixels);
     restoreUnpackDefaults();
     SDL_UnlockSurface(surface);
+}
+
+// A decoded picture's handle is the image library's surface under the loader's own name.
+SDL_Surface* librarySurface(PictureSurface* surface) {
+    return reinterpret_cast<SDL_Surface*>(surface);
 }
 
 // Decoders by lower-cased extension. Only the named decoder ever sees a file, so bytes that
@@ -363,9 +369,10 @@ DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparen
         return picture;
     }
     picture.withAlpha = pictureAlpha(path);
-    picture.surface = decodePicture(pictureBytes(path), path, maxSide);
-    picture.width = picture.surface->w;
-    picture.height = picture.surface->h;
+    SDL_Surface* surface = decodePicture(pictureBytes(path), path, maxSide);
+    picture.surface = reinterpret_cast<PictureSurface*>(surface);
+    picture.width = surface->w;
+    picture.height = surface->h;
     return picture;
 }
 
@@ -376,7 +383,7 @@ void uploadDecodedTexture(Texture& texture, DecodedPicture& picture) {
     texture.height = picture.height;
     texture.id = static_cast<int32_t>(newNearestTexture());
     if (picture.surface)
-        uploadSurface(picture.surface, picture.withAlpha);
+        uploadSurface(librarySurface(picture.surface), picture.withAlpha);
     else
         uploadPacked(picture.pixels, picture.width, picture.height, picture.withAlpha);
     texture.alphaTest = picture.withAlpha;
@@ -384,7 +391,7 @@ void uploadDecodedTexture(Texture& texture, DecodedPicture& picture) {
 }
 
 void freeDecodedPicture(DecodedPicture& picture) {
-    if (picture.surface) SDL_FreeSurface(picture.surface);
+    if (picture.surface) SDL_FreeSurface(librarySurface(picture.surface));
     std::free(picture.pixels);
     picture.surface = nullptr;
     picture.pixels = nullptr;

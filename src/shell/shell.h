@@ -88,11 +88,15 @@ extern int screenWidth, screenHeight;
 void createWindow(App& app, int width, int height, const std::string& title);
 // Registers what each frame draws between the clear and the swap; until then frames draw nothing.
 void setScene(void (*drawScene)());
+// Registers the work each frame does after the mouse update and before the clear (the sound
+// system registers its update when it starts); until then frames do none.
+void setFrameUpdate(void (*update)());
 // Hands control to the frame loop for good.
 [[noreturn]] void runMainLoop(App& app);
 // Window resize: viewport to the window, projection to the logical size.
 void onReshape(int width, int height);
-// One frame: clock, keyboard, mouse, sound, clear, the registered scene, swap, next redisplay.
+// One frame: clock, keyboard, mouse, the registered update (sound), clear, the registered
+// scene, swap, next redisplay.
 void onDisplay();
 
 // Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.

@@ -1,7 +1,6 @@
 #include "pacing.h"
 #include "platform.h"
 #include "shell.h"
-#include "sound.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -19,6 +18,9 @@ FramePacer framePacer;
 
 // The program's picture; the shell knows it only through this pointer.
 void (*scene)() = nullptr;
+// The per-frame work of a module that started (the sound update), known the same way, so that
+// a program without that module does not link it.
+void (*frameUpdate)() = nullptr;
 
 // Pointer position in logical coordinates, y upwards, whatever size the window has now.
 void storePointer(int x, int y) {
@@ -71,6 +73,10 @@ void setScene(void (*drawScene)()) {
     scene = drawScene;
 }
 
+void setFrameUpdate(void (*update)()) {
+    frameUpdate = update;
+}
+
 void runMainLoop(App&) {
     glutMainLoop();
     std::exit(0);
@@ -89,7 +95,7 @@ void onDisplay() {
     updateClock(frameClock);
     updateKeyboard(frameClock);
     updateMouse(mouse);
-    updateSound(soundSystem);
+    if (frameUpdate) frameUpdate();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

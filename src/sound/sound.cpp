@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files.h"
+#include "shell.h"
 
 SoundSystem soundSystem;
 SoundClip* sounds[soundSlotCount];
@@ -39,6 +40,11 @@ void createClip(SoundSystem& s, const std::string& path, int slot, SoundMode mod
     checkSoundResult(soundCreate(s.system, path.c_str(), mode, &sounds[slot]));
 }
 
+// The frame loop's call, registered when the sound starts.
+void updateSoundEachFrame() {
+    updateSound(soundSystem);
+}
+
 } // namespace
 
 void checkSoundResult(int result) {
@@ -57,6 +63,7 @@ void initSound() {
     std::fill_n(soundSystem.fadeLength, soundSlotCount, 0);
     std::fill_n(sounds, soundSlotCount, nullptr);
     std::fill_n(channels, soundSlotCount, nullptr);
+    setFrameUpdate(updateSoundEachFrame);
 }
 
 void loadSound(SoundSystem& s, const std::string& path, int slot) {

@@ -22,7 +22,8 @@ extern SoundChannel* channels[soundSlotCount];
 
 // Returns on a zero result; ends the program through fatalError on any other.
 void checkSoundResult(int result);
-// Starts the sound output and empties every slot; called once at start-up, before main.
+// Starts the sound output, empties every slot and registers updateSound with the frame loop;
+// called once at start-up, before main.
 void initSound();
 // Loads the file into the slot, decoded whole, with no channel.
 void loadSound(SoundSystem& s, const std::string& path, int slot);

@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include <GL/gl.h>
 

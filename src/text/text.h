@@ -1,10 +1,12 @@
 // Text: TrueType fonts, text drawing, number formatting and case conversion.
 #pragma once
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <string>
 #include <vector>
+
+// FreeType's library and face handles by their record names, so that FreeType's own names
+// (FT_Face, FT_Library and the rest) stay in the text module.
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
 
 // One character of a text from a program, which may be UTF-8 or Latin-1: its code and the
 // bytes it takes.
@@ -17,7 +19,7 @@ struct TextCharacter {
 TextCharacter characterAt(const std::string& text, size_t at);
 // The text's characters one byte each, the codes fonts and atlases are indexed by; a character
 // above U+00FF becomes "?". A Latin-1 text comes back as it is, unless a run of its bytes reads as
-// a valid UTF-8 sequence (a letter such as \xC3 followed by one of the signs \x80 to \xBF).
+// a valid UTF-8 sequence (a capital such as A tilde, byte C3, before a sign of bytes 80 to BF).
 std::string latin1Text(const std::string& text);
 
 // The integer as "%d".
@@ -42,8 +44,8 @@ struct Font {
     bool listsReady = false;
     float lineSpacing = 1.3f;
     std::string charset;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
+    FT_LibraryRec_* library = nullptr; // FreeType's FT_Library
+    FT_FaceRec_* face = nullptr;       // FreeType's FT_Face
 };
 
 // One glyph rasterised for its texture: bitmap size and bearings, texture sides (powers of two,
@@ -63,7 +65,7 @@ void buildFont(Font& font, const std::string& path, int size);
 void openFontFace(Font& font, const std::string& path, int size);
 // Rasterises code's glyph without GL; one that cannot be rendered (or 1-bit bitmaps aside, is
 // not 8-bit grey) comes back empty with its advance. Throws when the glyph cannot be loaded.
-GlyphImage rasteriseGlyph(FT_Face face, unsigned char code);
+GlyphImage rasteriseGlyph(FT_FaceRec_* face, unsigned char code);
 // Allocates the font's lists and textures and builds every glyph, filling the advances.
 void buildGlyphs(Font& font);
 // Opens the font as buildFont does and rasterises codes 11 to 254 without GL; throws as buildFont.
@@ -71,7 +73,7 @@ std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int s
 // Allocates the font's lists and textures and builds them from rasteriseFont's glyphs.
 void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs);
 // Builds code's texture and display list; returns its advance in pixels (0 when none).
-float buildGlyph(FT_Face face, unsigned char code, unsigned int listBase,
+float buildGlyph(FT_FaceRec_* face, unsigned char code, unsigned int listBase,
                  unsigned int* glyphTextures);
 
 // The three take the text as latin1Text reads it.

@@ -1,7 +1,7 @@
 // The framework's one start-up call: every step's start values, in the order the steps need.
+#include "graphics.h"
 #include "nativewin.h"
 #include "platform.h"
-#include "scene.h"
 #include "shell.h"
 #include "startup.h"
 

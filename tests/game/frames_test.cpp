@@ -4,7 +4,6 @@
 #include "game.h"
 #include "nativewin.h"
 #include "platform.h"
-#include "scene.h"
 #include "sound.h"
 #include "support.h"
 #include "testhooks.h"

@@ -1,6 +1,5 @@
 #include "glwindow.h"
 #include "graphics.h"
-#include "scene.h"
 #include "support.h"
 #include "testimages.h"
 #include "util.h"

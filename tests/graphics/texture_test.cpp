@@ -1,5 +1,6 @@
 #include "glwindow.h"
 #include "graphics.h"
+#include "picturedecoder.h"
 #include "support.h"
 #include "testimages.h"
 

@@ -3,7 +3,11 @@
 # temporary prefix, then
 #   cmake      the consumer example configured with find_package, built, and run under Xvfb;
 #   pkgconfig  the same program built with pkg-config's flags alone, and run;
-#   headers    every installed header compiled on its own.
+#   headers    every installed header compiled on its own, and again after a program's own
+#              definitions of names that the desktop, FreeType and SDL also use;
+#   links      programs without sound link neither SDL's audio nor libsndfile, and run;
+#   reference  the API reference installed beside the headers, a page per header with the
+#              headers' own comments.
 # Usage: development.sh MODE BUILD_FOLDER SOURCE_FOLDER [COMPILER FLAGS...]
 source "$(dirname "$0")/common.sh"
 mode=$1 build=$2 source=$(cd "$3" && pwd)
@@ -16,6 +20,21 @@ installComponent "$build" development "" "$prefix"
 if grep -rqE 'holdTickCounter|soundDeviceCounts' "$prefix/include"; then
     fail "an installed header declares a test hook"
 fi
+
+# The shared libraries a program loads (ldd: with those its libraries load), or those it links
+# itself (its NEEDED entries), one name a line.
+librariesOf() { # loaded|linked, program
+    case $1 in
+    loaded) ldd "$2" | awk '/=>/ {print $1}' ;;
+    linked) readelf -d "$2" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' ;;
+    esac
+}
+# Fails when the program loads, or links, a library whose name starts so.
+refuseLibrary() { # loaded|linked, program, library name
+    if librariesOf "$1" "$2" | grep -q "^$3"; then
+        fail "$(basename "$2") $1 $(librariesOf "$1" "$2" | grep "^$3" | xargs)"
+    fi
+}
 
 # The examples' defaults name Images/..., so the programs run from the source folder.
 runConsumer() { # program
@@ -31,6 +50,12 @@ cmake)
         -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||
         fail "the consumer project does not configure"
     cmake --build "$workDir/consumer" >/dev/null || fail "the consumer project does not build"
+    refuseLibrary linked "$workDir/consumer/hello" libsndfile
+    # Every target gives the one include folder of the prefix, where the headers are <taupier/...>.
+    # shellcheck disable=SC2016 # the imported targets' own variable, as written in the file
+    [ "$(sed -n 's/.*INTERFACE_INCLUDE_DIRECTORIES "\(.*\)"/\1/p' \
+        "$(find "$prefix" -name TaupierTargets.cmake)" | sort -u)" = '${_IMPORT_PREFIX}/include' ] ||
+        fail "a target gives another include folder than the prefix's include"
     runConsumer "$workDir/consumer/hello"
 
     # Taupier::framework alone brings every library; the version file accepts the installed
@@ -67,15 +92,165 @@ pkgconfig)
     runConsumer "$workDir/hello"
     ;;
 headers)
-    headers=$(find "$prefix/include/taupier" -name '*.h' | sort)
+    # One include folder, the prefix's, and none of the bare header names on the include path.
+    read -ra cflags <<<"$(pkg-config --cflags taupier)"
+    if [ "${#cflags[@]}" -ne 1 ] ||
+        [ "$(realpath "${cflags[0]#-I}")" != "$(realpath "$prefix/include")" ]; then
+        fail "pkg-config --cflags taupier gives ${cflags[*]}, not the one folder $prefix/include"
+    fi
+    if echo '#include <shell.h>' | c++ -std=c++17 -fsyntax-only -x c++ - "${cflags[@]}" 2>/dev/null; then
+        fail "a header is reachable by its bare name"
+    fi
+    headers=$(cd "$prefix/include" && find taupier -name '*.h' | sort)
     [ -n "$headers" ] || fail "no header installed"
+    # Names a program may well define for itself: the desktop's window and message types,
+    # FreeType's face handle, SDL's surface. Declared as plain ints, they clash with any
+    # declaration of the same name in a header.
+    ownNames='typedef int HWND; typedef int FT_Face; typedef int LONG; typedef int WPARAM;
+typedef int SDL_Surface;'
+    # The header whose purpose is the desktop's names, for programs that want the window
+    # procedure's messages.
+    desktopHeaders="taupier/win32window.h"
+    compiles() { # prelude, header
+        printf '%s\n#include <%s>\n' "$1" "$2" |
+            c++ -std=c++17 -Wall -Wextra -Werror -c -o /dev/null -x c++ - "${cflags[@]}" \
+                2>>"$workDir/headers.log"
+    }
+    failures=()
+    printf '%-26s %-8s %s\n' header alone "beside a program's own names"
     for header in $headers; do
-        # shellcheck disable=SC2046
-        echo "#include \"$(basename "$header")\"" |
-            c++ -std=c++17 -Wall -Wextra -Werror -fsyntax-only -x c++ - \
-                $(pkg-config --cflags taupier) ||
-            fail "${header#"$prefix"/} does not compile on its own"
+        alone=passes
+        compiles "" "$header" || { alone=FAILS; failures+=("$header alone"); }
+        beside=passes
+        if [[ " $desktopHeaders " == *" $header "* ]]; then
+            beside="(the desktop's names)"
+        elif ! compiles "$ownNames" "$header"; then
+            beside=FAILS
+            failures+=("$header beside a program's own names")
+        fi
+        printf '%-26s %-8s %s\n' "$header" "$alone" "$beside"
     done
+    [ "${#failures[@]}" -eq 0 ] || {
+        cat "$workDir/headers.log" >&2
+        fail "$(printf '%s; ' "${failures[@]}")"
+    }
+    ;;
+links)
+    # A program that draws text and nothing else, with and without the sound system.
+    cat >"$workDir/words.cpp" <<'PROGRAM'
+#include <taupier/shell.h>
+#include <taupier/startup.h>
+#include <taupier/text.h>
+#ifdef WITH_SOUND
+#include <taupier/sound.h>
+#endif
+
+#include <cstdlib>
+
+namespace {
+Font font;
+void drawWords() {
+    if (keyFrames[keyEscape] == 1) std::exit(0);
+    printText(font, 100, 384, "Taupier", 1);
+}
+} // namespace
+
+int main() {
+#ifdef WITH_SOUND
+    initFramework(initSound);
+#else
+    initFramework();
+#endif
+    createWindow(app, 1024, 768, "Taupier framework");
+    buildFont(font, "Images/arial.ttf", 21);
+    setScene(drawWords);
+    runMainLoop(app);
+}
+PROGRAM
+    # On the CMake targets, which bring only what each library needs.
+    cat >"$workDir/CMakeLists.txt" <<'PROJECT'
+cmake_minimum_required(VERSION 3.25)
+project(words CXX)
+find_package(Taupier REQUIRED)
+add_executable(words words.cpp)
+target_link_libraries(words PRIVATE Taupier::startup Taupier::shell Taupier::text)
+add_executable(words-sound words.cpp)
+target_compile_definitions(words-sound PRIVATE WITH_SOUND)
+target_link_libraries(words-sound PRIVATE Taupier::startup Taupier::shell Taupier::text Taupier::sound)
+PROJECT
+    cmake -S "$workDir" -B "$workDir/words-build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||
+        fail "the text-only project does not configure"
+    cmake --build "$workDir/words-build" >/dev/null || fail "the text-only project does not build"
+    cp "$workDir/words-build/words" "$workDir/words-build/words-sound" "$workDir/"
+    # On pkg-config: taupier without the sound libraries, taupier-sound with them.
+    for refused in -ltaupier-sound -lsndfile; do
+        [[ " $(pkg-config --libs taupier) " != *" $refused "* ]] ||
+            fail "pkg-config --libs taupier gives $refused"
+    done
+    # shellcheck disable=SC2046 # pkg-config's output is a list of flags
+    c++ -std=c++17 "${flags[@]}" -DWITH_SOUND "$workDir/words.cpp" -o "$workDir/words-sound-pc" \
+        $(pkg-config --cflags --libs taupier-sound) || fail "a program on taupier-sound does not build"
+    # shellcheck disable=SC2046
+    c++ -std=c++17 "${flags[@]}" "$source/examples/consumer/hello.cpp" -o "$workDir/hello" \
+        $(pkg-config --cflags --libs taupier) || fail "hello.cpp does not build with pkg-config"
+    # Program | loaded (ldd) or linked (its own NEEDED) | libraries it must not have | libraries
+    # it must have. Debian's SDL 1.2 loads PulseAudio's client, which loads libsndfile: hello,
+    # whose PNG picture SDL_image decodes, loads both SDL and libsndfile, but links no sound.
+    while read -r program how refused wanted; do
+        [ "$refused" = - ] && refused=
+        [ "$wanted" = - ] && wanted=
+        for library in ${refused//,/ }; do refuseLibrary "$how" "$workDir/$program" "$library"; done
+        for library in ${wanted//,/ }; do
+            librariesOf "$how" "$workDir/$program" | grep -q "^$library" ||
+                fail "$program has not $library: $(librariesOf "$how" "$workDir/$program" | xargs)"
+        done
+    done <<'TABLE'
+words          loaded libSDL,libsndfile  -
+words-sound    linked -                  libSDL-1.2,libsndfile
+words-sound-pc linked -                  libSDL-1.2,libsndfile
+hello          linked libsndfile         libSDL_image
+TABLE
+    runConsumer "$workDir/words"
+    runConsumer "$workDir/words-sound-pc"
+    ;;
+reference)
+    index=$(find "$prefix" -path '*/api/index.html')
+    [ -n "$index" ] || fail "no API reference installed"
+    # Every installed header has its page, which opens with the header's own first line; then
+    # the comments of named declarations, above them and after them on their line.
+    python3 - "$(dirname "$index")" "$prefix/include" <<'CHECK' || fail "the API reference misses comments"
+import html, pathlib, re, sys
+api, include = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+
+def page_text(name):
+    path = api / name
+    if not path.exists():
+        return None
+    text = html.unescape(re.sub(r"<[^>]+>", "", path.read_text(encoding="utf-8")))
+    return " ".join(text.split())
+
+missing = []
+for header in sorted((include / "taupier").glob("*.h")):
+    first = header.read_text(encoding="latin-1").splitlines()[0].lstrip("/ ").strip()
+    text = page_text(header.stem.replace("_", "__") + "_8h.html")
+    state = "no page" if text is None else ("passes" if first in text else "no description")
+    print(f"{header.name:18} {state}")
+    if state != "passes":
+        missing.append(header.name)
+probes = {
+    "an operation's comment": ("text_8h.html",
+        "Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled."),
+    "a member's comment after it": ("structFont.html", "points at 96 dots per inch"),
+    "a record's comment": ("structTexture.html", "One loaded image: GL texture name (-1 = none)"),
+}
+for what, (name, words) in probes.items():
+    found = words in (page_text(name) or "")
+    print(f"{what:28} {'passes' if found else 'missing from ' + name}")
+    if not found:
+        missing.append(what)
+sys.exit(1 if missing else 0)
+CHECK
     ;;
 *) fail "unknown mode $mode" ;;
 esac

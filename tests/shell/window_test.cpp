@@ -2,6 +2,8 @@
 // extension, on an X server of the test's own whose keyboard layout the test sets.
 #include "platform.h"
 #include "shell.h"
+#include "sound.h"
+#include "testhooks.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +265,15 @@ void drawCornerSquare() {
     readBackPixel(5, 5, cornerAfterDrawing);
 }
 
+// What the frames did, in order: the registered update with the pointer it saw, the scene.
+std::vector<std::string> frameSteps;
+void recordUpdate() {
+    frameSteps.push_back("update, pointer at " + std::to_string(mouse.x));
+}
+void recordScene() {
+    frameSteps.push_back("scene");
+}
+
 // Runs the window system's events for a while, frames included.
 void dispatchEvents(double seconds) {
     for (double waited = 0; waited < seconds; waited += 0.01) {
@@ -284,7 +295,10 @@ void pointAtWindowPixel(int x, int y) {
 class ShellWindow : public ::testing::Test {
   protected:
     void SetUp() override { openShellWindow(); }
-    void TearDown() override { setScene(nullptr); }
+    void TearDown() override {
+        setScene(nullptr);
+        setFrameUpdate(nullptr);
+    }
 };
 } // namespace
 
@@ -302,6 +316,27 @@ TEST_F(ShellWindow, FrameDrawsTheRegisteredSceneAfterTheClear) {
     EXPECT_EQ(cornerAfterDrawing[0] + cornerAfterDrawing[1] + cornerAfterDrawing[2], 3 * 255);
     onDisplay();
     EXPECT_EQ(scenesDrawn, 2);
+}
+
+TEST_F(ShellWindow, RegisteredUpdateRunsEachFrameAfterTheMouseAndBeforeTheScene) {
+    setScene(recordScene);
+    frameSteps.clear();
+    onDisplay(); // no update registered: the scene alone
+    setFrameUpdate(recordUpdate);
+    mouse.rawX = 321; // stored by a callback, taken by this frame's mouse update
+    onDisplay();
+    onDisplay();
+    EXPECT_EQ(frameSteps, (std::vector<std::string>{"scene", "update, pointer at 321", "scene",
+                                                    "update, pointer at 321", "scene"}));
+}
+
+TEST_F(ShellWindow, FramesRunTheSoundUpdateOnceTheSoundSystemStarts) {
+    soundChooseOutput(soundOutputSilentManual);
+    initSound();
+    SoundDeviceCounts before = soundDeviceCounts(soundSystem.system);
+    onDisplay();
+    onDisplay();
+    EXPECT_EQ(soundDeviceCounts(soundSystem.system).updates, before.updates + 2);
 }
 
 TEST_F(ShellWindow, PointerMovesReachTheMotionHandlerWithAndWithoutAButton) {

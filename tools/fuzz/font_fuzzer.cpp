@@ -3,6 +3,9 @@
 #include "memoryfile.h"
 #include "text.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <stdexcept>
 
 namespace {

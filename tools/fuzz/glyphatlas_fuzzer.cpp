@@ -3,7 +3,6 @@
 #include "files.h"
 #include "graphics.h"
 #include "memoryfile.h"
-#include "scene.h"
 #include "util.h"
 
 #include <cstdlib>

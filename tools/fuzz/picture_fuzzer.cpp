@@ -2,6 +2,7 @@
 // extension, the rest is the file. The limit stands for GL_MAX_TEXTURE_SIZE.
 #include "files.h"
 #include "graphics.h"
+#include "picturedecoder.h"
 
 #include <SDL.h>
 

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-GlyphAtlas glyphAtlases[glyphAtlasCount];
 float textAlpha = 1.0f;
 
 namespace {
@@ -72,16 +71,6 @@ void setColour(const Gradient& gradient, const float* rgb) {
     if (gradient.on) glColor4f(rgb[0], rgb[1], rgb[2], textAlpha);
 }
 } // namespace
-
-void resetGlyphAtlases() {
-    for (GlyphAtlas& atlas : glyphAtlases) {
-        for (TextStyle& style : atlas.styles)
-            style = TextStyle{0, 0, 0, -1};
-        for (Glyph& glyph : atlas.glyphs)
-            glyph = Glyph{};
-        atlas.texture = 0;
-    }
-}
 
 int atlasStyleIndex(float style) {
     double scaledStyle = (static_cast<double>(style) + 0.001) * 10.0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics.h"
 #include "vecmath.h"
 
 struct Camera;
@@ -83,40 +84,9 @@ void debugBasis(Vec3 origin, const Basis basis);
 
 // --- Glyph-atlas text ---
 
-// One character's place in the atlas image, in texels (rows from the top); left 0 = absent.
-struct Glyph {
-    int top, bottom, baseline, left, right;
-    float advance; // pixels, used when both sizes are -1
-};
-
-// A two-colour gradient (0xRRGGBB, top and bottom); both 0 = plain text.
-struct TextStyle {
-    unsigned char spareByte; // 0 after start-up, never read by drawing
-    int topColour;
-    int bottomColour;
-    int spareInt; // -1 after start-up, never read by drawing
-};
-
-constexpr int glyphAtlasStyleCount = 10;
-constexpr int glyphAtlasCount = 100;
-
-// A bitmap font: one texture and the table of where each byte's glyph lies in it.
-struct GlyphAtlas {
-    TextStyle styles[glyphAtlasStyleCount];
-    Glyph glyphs[256];
-    int textureWidth, textureHeight; // drawing does nothing while either is 0
-    int maxGlyphWidth;               // largest right - left
-    int lineHeight;                  // largest bottom - top
-    int maxDescent;                  // largest bottom - baseline
-    int maxAscent;                   // largest baseline - top
-    unsigned texture;                // 0 = none
-};
-
-extern GlyphAtlas glyphAtlases[glyphAtlasCount];
+// The atlas records and their table are the graphics module's, beside their loader.
 extern float textAlpha; // alpha of 3D atlas text, 1 but inside drawAtlasTextDoubled
 
-// Sets every atlas's styles to (0, 0, 0, -1), zeroes its glyphs and forgets its texture.
-void resetGlyphAtlases();
 // The style slot: trunc((style + 0.001) * 10) mod 10, negative gives 0 (pure).
 int atlasStyleIndex(float style);
 // The texts of the calls below read as latin1Text (text.h) reads them: UTF-8 or Latin-1.

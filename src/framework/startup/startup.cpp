@@ -1,7 +1,7 @@
 #include "startup.h"
 
+#include "graphics.h"
 #include "nativewin.h"
-#include "scene.h"
 #include "shell.h"
 
 void initFramework(void (*startSound)()) {

@@ -1,0 +1,12 @@
+// The texture loader's decoding of pictures other than BMP, into the image library's surfaces:
+// for the programs that look at the decoded rows themselves (the tests, the fuzz targets).
+#pragma once
+#include <string>
+
+struct SDL_Surface;
+
+// Decodes a picture file's bytes with the one decoder its extension names (jpg, jpeg, png, tga)
+// into the upload layout: RGBA rows for png, RGB rows otherwise; caller frees the surface. Bytes
+// of another type, a damaged or cut picture, and one wider or higher than maxSide are fatal,
+// with a message naming the path.
+SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide);
