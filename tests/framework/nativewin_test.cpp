@@ -15,7 +15,6 @@
 #include <cstring>
 #include <thread>
 
-
 namespace {
 constexpr int fKey = 70;                   // the F key's virtual-key code
 constexpr long windowedDecorations = 0x7e; // border, resize handles, title, menu, min, max
