@@ -140,7 +140,13 @@ INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
                          ::testing::Values(UnusableFont{"arial.ttf", "this is no font"},
                                            UnusableFont{"missing.ttf", nullptr},
                                            UnusableFont{"empty.ttf", ""},
-                                           UnusableFont{"folder.ttf", "/"}));
+                                           UnusableFont{"folder.ttf", "/"}),
+                         [](const ::testing::TestParamInfo<UnusableFont>& info) {
+                             const char* content = info.param.content;
+                             if (!content) return std::string("MissingFile");
+                             if (std::string(content) == "/") return std::string("Folder");
+                             return std::string(*content ? "TextFile" : "EmptyFile");
+                         });
 
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
 // hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.
@@ -234,7 +240,11 @@ TEST_P(GlyphTextureTest, HoldsTheBitmapInPowerOfTwoSides) {
 INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTextureTest,
                          ::testing::Values(GlyphSize{12, 'r', 5, 9, 8, 16},
                                            GlyphSize{12, 'W', 16, 12, 16, 16},
-                                           GlyphSize{7, 0xA1, 1, 7, 1, 8}));
+                                           GlyphSize{7, 0xA1, 1, 7, 1, 8}),
+                         [](const ::testing::TestParamInfo<GlyphSize>& info) {
+                             return "Code" + std::to_string(info.param.code) + "At" +
+                                    std::to_string(info.param.size) + "Points";
+                         });
 
 TEST_F(FontTest, AdvancesAreFreeTypesWholePixels) {
     Font font;
@@ -414,7 +424,10 @@ TEST_P(TextStateTest, LeavesTheDescribedState) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TextStateTest, ::testing::Values("Taupier \xE9t\xE9", ""));
+INSTANTIATE_TEST_SUITE_P(Texts, TextStateTest, ::testing::Values("Taupier \xE9t\xE9", ""),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "Latin1Text" : "EmptyText");
+                         });
 
 namespace {
 // The back buffer around a line of text at (40, 300) after the drawing, on a cleared window.
