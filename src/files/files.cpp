@@ -1,5 +1,11 @@
 #include "files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,6 +17,17 @@ thread_local bool fatalErrorsThrown = true;
 #else
 thread_local bool fatalErrorsThrown = false;
 #endif
+
+// Opens the path for writing, created or truncated. A FIFO that nobody reads refuses at once
+// (without O_NONBLOCK the open would wait for a reader); one with a reader takes the bytes.
+FILE* openForWriting(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = fdopen(fd, "wb");
+    if (!stream) close(fd);
+    return stream;
+}
 } // namespace
 
 void throwFatalErrors(bool on) {
@@ -19,7 +36,7 @@ void throwFatalErrors(bool on) {
 
 void fatalError(const std::string& message) {
     if (fatalErrorsThrown) throw FatalErrorThrown{message};
-    if (FILE* log = std::fopen("ERROR.txt", "w")) {
+    if (FILE* log = openForWriting("ERROR.txt")) {
         std::fwrite(message.data(), 1, message.size(), log);
         std::fclose(log);
     }
@@ -29,21 +46,59 @@ void fatalError(const std::string& message) {
 }
 
 bool fileExists(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    if (FILE* f = openRegularFile(path)) {
+        std::fclose(f);
+        return true;
+    }
+    // Anything else is only asked about: opening a FIFO would wait for a writer, and opening a
+    // device may act on it.
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) &&
+           access(path.c_str(), R_OK) == 0;
 }
 
 int fileSize(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = openRegularFile(path);
     if (!f) return 0;
-    long start = std::ftell(f);
-    std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
-    std::fseek(f, start, SEEK_SET);
+    long long size = openFileSize(f);
     std::fclose(f);
-    return static_cast<int>(size);
+    return size > INT_MAX ? INT_MAX : static_cast<int>(size);
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string notRegularFileMessage(const std::string& path) {
+    return path + ": not a regular file";
+}
+
+FILE* openRegularFile(const std::string& path) {
+    // Without O_NONBLOCK, opening a FIFO waits until something opens its other end; the type
+    // is then told from the open descriptor, so nothing can be swapped in between.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = fdopen(fd, "rb");
+    if (!stream) close(fd);
+    return stream;
+}
+
+FILE* openRegularFileOrStop(const std::string& path) {
+    if (FILE* stream = openRegularFile(path)) return stream;
+    fatalError(fileExists(path) ? notRegularFileMessage(path) : path);
+}
+
+long long openFileSize(FILE* stream) {
+    struct stat info;
+    return fstat(fileno(stream), &info) == 0 ? static_cast<long long>(info.st_size) : 0;
 }
 
 std::string fileExtension(const std::string& path) {
@@ -58,7 +113,7 @@ int textToInt(const std::string& text) {
 }
 
 bool openOutput(OutputFile& file, const std::string& path) {
-    file.stream = std::fopen(path.c_str(), "wb");
+    file.stream = openForWriting(path);
     return file.stream != nullptr;
 }
 
@@ -101,7 +156,7 @@ bool writeSized(OutputFile& file, const std::string& text) {
 }
 
 bool openInput(InputFile& file, const std::string& path) {
-    file.stream = std::fopen(path.c_str(), "rb");
+    file.stream = openRegularFile(path);
     return file.stream != nullptr;
 }
 

@@ -24,16 +24,30 @@ struct FatalErrorThrown {
 };
 // From now on, on the calling thread only, fatalError throws (true) or logs and exits (false).
 void throwFatalErrors(bool on);
-// True when the path can be opened for reading.
+// True when the path can be opened for reading; never waits on a FIFO.
 bool fileExists(const std::string& path);
-// Size of the file in bytes; 0 when it cannot be opened.
+// Size of the file in bytes; 0 when it is no regular file or cannot be opened, INT_MAX above it.
 int fileSize(const std::string& path);
+// True when the path names a regular file (symbolic links followed): not a folder, FIFO,
+// device or socket.
+bool isRegularFile(const std::string& path);
+// What every reader reports for a path that is there but is no regular file.
+std::string notRegularFileMessage(const std::string& path);
+// Opens the path for reading in binary mode when it is a regular file; null at once otherwise,
+// a FIFO included, with nobody at its other end.
+FILE* openRegularFile(const std::string& path);
+// As openRegularFile, but a path that cannot be opened ends through fatalError: with the path
+// alone when it is missing, with notRegularFileMessage when it is no regular file.
+FILE* openRegularFileOrStop(const std::string& path);
+// The size in bytes of the regular file open on the stream (64 bits).
+long long openFileSize(FILE* stream);
 // The text after the path's last dot (position 0 excluded), or empty text.
 std::string fileExtension(const std::string& path);
 // The C library's atoi of the text.
 int textToInt(const std::string& text);
 
-// Opens the path for writing in binary mode, truncating it; false when it cannot.
+// Opens the path for writing in binary mode, truncating it; false when it cannot, at once for a
+// FIFO that nobody reads.
 bool openOutput(OutputFile& file, const std::string& path);
 // Closes the stream if one is open.
 void closeOutput(OutputFile& file);
@@ -45,7 +59,7 @@ bool writeText(OutputFile& file, const std::string& text, bool newline);
 bool writeLines(OutputFile& file, const std::vector<std::string>& lines);
 // Writes the text's length as 4 little-endian bytes, then its bytes; always true.
 bool writeSized(OutputFile& file, const std::string& text);
-// Opens the path for reading in binary mode; false when it cannot.
+// Opens the path for reading in binary mode; false when it cannot or is no regular file.
 bool openInput(InputFile& file, const std::string& path);
 // Closes the stream if one is open.
 void closeInput(InputFile& file);

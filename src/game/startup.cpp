@@ -91,15 +91,12 @@ std::mutex decodedLock;
 std::condition_variable assetDecoded;
 std::thread decoder;
 
-// Above any GL implementation's texture limit; the upload checks a picture against the real one.
-constexpr int provisionalMaxSide = 1 << 16;
-
 void decodeAsset(int k, DecodedAsset& asset) {
     try {
         if (k < textureSlotCount) {
             const SlotImage& image = slotImages[k];
             asset.picture =
-                decodeTextureFile(image.path, image.blackIsTransparent, provisionalMaxSide);
+                decodeTextureFile(image.path, image.blackIsTransparent, pictureBudgetSide);
         } else {
             const FontAsset& f = fontAssets[k - textureSlotCount];
             asset.glyphs = rasteriseFont(*f.font, f.path, f.size);

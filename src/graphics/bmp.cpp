@@ -35,9 +35,7 @@ BmpHeader readHeader(FILE* file) {
 
 // Opens a BMP file that must exist and reads its header; the stream is left after the header.
 FILE* openBmp(const std::string& path, BmpHeader& header) {
-    if (!fileExists(path)) fatalError(path);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) fatalError(path);
+    FILE* file = openRegularFileOrStop(path);
     header = readHeader(file);
     return file;
 }
@@ -69,7 +67,11 @@ int64_t rowCount(int32_t height) {
 }
 
 void checkKind(const std::string& path, const BmpHeader& h) {
-    if (h.bytes[0] != 'B' || h.bytes[1] != 'M') refuse(path, "not a BMP file");
+    if (h.bytes[0] != 'B' || h.bytes[1] != 'M') {
+        std::string held =
+            pictureDataKind(std::string(reinterpret_cast<const char*>(h.bytes), h.bytesRead));
+        refuse(path, "not a BMP file" + (held.empty() ? "" : " (it holds " + held + " data)"));
+    }
     int infoSize = readInt32(h, 14);
     if (infoSize < 40)
         refuse(path, "unsupported BMP header of " + std::to_string(infoSize) + " bytes");

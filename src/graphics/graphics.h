@@ -20,8 +20,8 @@ struct Texture {
     bool alphaTest;
 };
 
-// Loads an image file into the record, by its extension; a missing, undecodable or too large
-// file is fatal.
+// Loads an image file into the record, by its extension; a missing, undecodable, empty or too
+// large file is fatal, and so is a path that is no regular file.
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent);
 // Uploads a BMP as an opaque RGB texture and stores its name.
 void uploadBmpOpaque(const std::string& path, unsigned int& textureName);
@@ -29,6 +29,11 @@ void uploadBmpOpaque(const std::string& path, unsigned int& textureName);
 void uploadBmpBlackKey(const std::string& path, unsigned int& textureName);
 // Uploads a BMP as RGBA with alpha = max(R, G, B), and stores its name.
 void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName);
+
+// Pixel budget: no picture wider or higher than this is decoded, whatever OpenGL would take.
+constexpr int pictureBudgetSide = 8192;
+// The picture type the bytes begin like ("PNG", "JPEG", "GIF", "BMP"); empty text when none.
+std::string pictureDataKind(const std::string& bytes);
 
 // A picture decoded by the image library, opaque outside the loader.
 struct PictureSurface;

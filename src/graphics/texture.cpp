@@ -11,6 +11,9 @@
 #include <cstdlib>
 
 namespace {
+// An uncompressed picture of the largest size the budget allows, with room for its headers.
+constexpr long long pictureFileLimit = 256LL << 20;
+
 // OpenGL's initial unpack state, which every upload leaves behind.
 constexpr int defaultUnpackAlignment = 4;
 
@@ -36,17 +39,26 @@ void uploadPacked(const unsigned char* pixels, int width, int height, bool withA
     restoreUnpackDefaults();
 }
 
+// The pixel budget, and never more than the GL implementation takes.
 int maxTextureSide() {
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-    return side;
+    return side < pictureBudgetSide ? side : pictureBudgetSide;
+}
+
+std::string pictureSize(int width, int height) {
+    return "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
 void refuseOversized(const std::string& path, int width, int height, int maxSide) {
     if (width <= maxSide && height <= maxSide) return;
-    fatalError(path + ": picture of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels, larger than the " + std::to_string(maxSide) + " x " +
-               std::to_string(maxSide) + " that OpenGL takes");
+    fatalError(path + ": " + pictureSize(width, height) + ", larger than the " +
+               std::to_string(maxSide) + " x " + std::to_string(maxSide) + " the loader takes");
+}
+
+void refuseEmpty(const std::string& path, int width, int height) {
+    if (width > 0 && height > 0) return;
+    fatalError(path + ": " + pictureSize(width, height) + ", an empty picture");
 }
 
 // Only "png" pictures keep their alpha.
@@ -272,6 +284,37 @@ void headerSize(const PictureType& type, const std::string& bytes, int& width, i
     }
 }
 
+int littleEndian16(const unsigned char* p) {
+    return p[0] | p[1] << 8;
+}
+
+// Whether a TGA holds all the pixel data its header gives, raw or run-length coded: the image
+// library's reader takes what is missing for pixels, so a few header bytes would otherwise
+// become a texture of hundreds of megabytes. Types without a known layout are the decoder's.
+bool tgaIsWhole(const std::string& bytes) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    if (n < 18) return false;
+    int type = p[2] & ~8; // 8 marks run-length coding
+    if (type < 1 || type > 3) return true;
+    size_t mapBytes = p[1] ? static_cast<size_t>(littleEndian16(p + 5)) * ((p[7] + 7) / 8) : 0;
+    size_t i = 18 + p[0] + mapBytes;
+    size_t pixelBytes = (p[16] + 7) / 8;
+    size_t pixels = static_cast<size_t>(littleEndian16(p + 12)) * littleEndian16(p + 14);
+    if (i > n || pixelBytes == 0) return false;
+    if (!(p[2] & 8)) return pixels <= (n - i) / pixelBytes;
+    // Packets: a count byte, then one pixel repeated (high bit set) or that many pixels.
+    for (size_t done = 0; done < pixels;) {
+        if (i >= n) return false;
+        size_t count = (p[i] & 0x7F) + 1u;
+        size_t held = p[i] & 0x80 ? pixelBytes : count * pixelBytes;
+        if (held > n - i - 1) return false;
+        i += 1 + held;
+        done += count;
+    }
+    return true;
+}
+
 bool hasSignature(const PictureType& type, const std::string& bytes) {
     if (!type.matches) return true;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -290,11 +333,21 @@ void checkBeforeDecoding(const PictureType& type, const std::string& bytes, cons
     if (kind == "JPEG" && bytes.compare(0, 2, "\xFF\xD8") == 0 &&
         !jpegIsWhole(bytes, width, height))
         fatalError(path + ": JPEG data cut short, without its end-of-image marker");
-    if (!hasSignature(type, bytes)) fatalError(path + ": not a " + kind + " file");
+    if (!hasSignature(type, bytes)) {
+        std::string held = pictureDataKind(bytes);
+        fatalError(path + ": not a " + kind + " file" +
+                   (held.empty() ? "" : " (it holds " + held + " data)"));
+    }
     if (kind == "PNG" && !pngIsWhole(bytes))
         fatalError(path + ": PNG data cut short, without its IEND chunk");
     headerSize(type, bytes, width, height);
     refuseOversized(path, width, height, maxSide);
+    if (kind == "TGA") {
+        if (bytes.size() >= 16) refuseEmpty(path, width, height);
+        if (!tgaIsWhole(bytes))
+            fatalError(path + ": TGA pixel data cut short, the file holds less than its header "
+                              "gives");
+    }
 }
 
 // The decoder's surface, or an orderly stop that names the file.
@@ -309,29 +362,52 @@ SDL_Surface* decodeAs(const PictureType& type, const std::string& bytes, const s
     return decoded;
 }
 
-// The file's bytes as the decoders take them; a file that cannot be opened is fatal.
+// The file's bytes as the decoders take them; a file that cannot be opened, and one larger than
+// any picture the budget lets through, are fatal before anything is read.
 std::string pictureBytes(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) fatalError(path);
-    std::string bytes;
-    char chunk[65536];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-        bytes.append(chunk, got);
+    FILE* file = openRegularFileOrStop(path);
+    long long size = openFileSize(file);
+    if (size > pictureFileLimit) {
+        std::fclose(file);
+        fatalError(path + ": picture file of " + std::to_string(size) + " bytes, larger than the " +
+                   std::to_string(pictureFileLimit) + " a picture file may have");
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    // A file that shrank since its size was taken gives what is there.
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
     std::fclose(file);
     return bytes;
 }
 
 } // namespace
 
+std::string pictureDataKind(const std::string& bytes) {
+    struct Signature {
+        const char* bytes;
+        size_t length;
+        const char* kind;
+    };
+    static const Signature signatures[] = {
+        {"\x89PNG\r\n\x1A\n", 8, "PNG"},
+        {"\xFF\xD8\xFF", 3, "JPEG"},
+        {"GIF8", 4, "GIF"},
+        {"BM", 2, "BMP"},
+    };
+    for (const Signature& s : signatures)
+        if (bytes.compare(0, s.length, s.bytes, s.length) == 0) return s.kind;
+    return "";
+}
+
 SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide) {
     const PictureType* type = pictureTypeOf(path);
     if (!type)
         fatalError(path + ": not a picture type the loader reads (bmp, jpg, jpeg, png, tga)");
     SDL_Surface* decoded = decodeAs(*type, bytes, path, maxSide);
-    if (decoded->w > maxSide || decoded->h > maxSide) {
+    if (decoded->w > maxSide || decoded->h > maxSide || decoded->w <= 0 || decoded->h <= 0) {
         int width = decoded->w, height = decoded->h;
         SDL_FreeSurface(decoded);
         refuseOversized(path, width, height, maxSide);
+        refuseEmpty(path, width, height);
     }
     bool withAlpha = pictureAlpha(path);
     if (inUploadLayout(decoded, withAlpha)) return decoded;
@@ -357,7 +433,7 @@ void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName
 }
 
 DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide) {
-    if (!fileExists(path)) fatalError(path);
+    std::fclose(openRegularFileOrStop(path));
     DecodedPicture picture;
     picture.path = path;
     std::string extension = fileExtension(path);

@@ -40,7 +40,70 @@ std::string terminalText(const std::string& line) {
     return text;
 }
 
+// Bytes the command interpreter takes as they are and the POSIX shell would not: expansions
+// ($, backticks, ~), quoting and escapes (', \\), and what ends or groups a command there
+// (; # ( ) { } !). The wildcards * ? [ ] are left to the shell, standing in for the programs
+// that match them themselves.
+bool literalOnlyInBatch(char c) {
+    switch (c) {
+    case '$':
+    case '`':
+    case '~':
+    case '\'':
+    case '\\':
+    case ';':
+    case '#':
+    case '(':
+    case ')':
+    case '{':
+    case '}':
+    case '!':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Inside double quotes the shell still expands $ and backticks, and takes \\ as an escape.
+bool specialInShellQuotes(char c) {
+    return c == '$' || c == '`' || c == '\\';
+}
+
 } // namespace
+
+std::string shellCommand(const std::string& command) {
+    std::string text;
+    bool quoted = false, redirecting = false; // redirecting: just after an unescaped < or >
+    for (size_t i = 0; i < command.size(); ++i) {
+        char c = command[i];
+        bool afterRedirection = redirecting;
+        redirecting = !quoted && (c == '<' || c == '>');
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            if (specialInShellQuotes(c)) text += '\\';
+        } else if (c == '^') {
+            // The interpreter's escape: the next byte is taken as it is; a last one is dropped.
+            if (++i == command.size()) break;
+            c = command[i];
+            text += '\\';
+        } else if (c == '&' && !afterRedirection) {
+            // "&&" runs on after a success in both; a single "&" runs the next command after this
+            // one, which the shell writes ";".
+            if (i + 1 < command.size() && command[i + 1] == '&') {
+                text += "&&";
+                ++i;
+                continue;
+            }
+            c = ';';
+        } else if (literalOnlyInBatch(c)) {
+            text += '\\';
+        }
+        text += c;
+    }
+    if (quoted) text += '"'; // the interpreter lets a quote run to the end of the line
+    return text;
+}
 
 BatchLine readBatchLine(std::string line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -11,3 +11,8 @@ struct BatchLine {
 // The line (without its "\n") less a final carriage return and a leading "@", converted from
 // code page 850.
 BatchLine readBatchLine(std::string line);
+// The command as /bin/sh -c text that does what the batch line does: every byte reaches the
+// command as written, no variable, command or tilde expanded and no quote but the double one
+// taken as quoting, while pipes, redirections, "&&" and "||" work as in a batch file; "&"
+// runs the next command after this one, and "^" takes the next byte as it is.
+std::string shellCommand(const std::string& command);

@@ -1,7 +1,8 @@
 // taupier-batch FILE: runs a batch file written in the console code page (850), line by line,
 // as the desktop system's command interpreter does with echoing on. A line starting with "@"
 // runs unseen, any other is shown after a prompt first; "GetKey" waits for a key; every other
-// line runs through /bin/sh -c in the current folder, one after the other.
+// line runs through /bin/sh -c in the current folder, one after the other, written so that the
+// shell expands nothing the interpreter would have left alone.
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "batchline.h"
+#include "files.h"
 #include "folders.h"
 #include "getkey.h"
 
@@ -31,7 +33,7 @@ void runCommand(const std::string& command) {
         return;
     }
     char shell[] = "/bin/sh", option[] = "-c";
-    std::string text = command;
+    std::string text = shellCommand(command);
     char* argv[] = {shell, option, &text[0], nullptr};
     pid_t pid;
     if (posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) != 0) return;
@@ -54,9 +56,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: taupier-batch FILE\n");
         return 2;
     }
-    FILE* batch = std::fopen(argv[1], "rb");
+    FILE* batch = openRegularFile(argv[1]);
     if (!batch) {
-        std::fprintf(stderr, "taupier-batch: cannot open %s\n", argv[1]);
+        if (fileExists(argv[1]))
+            std::fprintf(stderr, "taupier-batch: %s\n", notRegularFileMessage(argv[1]).c_str());
+        else
+            std::fprintf(stderr, "taupier-batch: cannot open %s\n", argv[1]);
         return 1;
     }
     std::string line;

@@ -8,9 +8,22 @@
 #include <vector>
 
 std::string systemPath(const std::string& path) {
-    std::string converted = path;
-    std::replace(converted.begin(), converted.end(), '\\', '/');
-    return converted;
+    if (path.find('\\') == std::string::npos) return path;
+    // Part by part between slashes: a part naming an entry that is there keeps its backslashes
+    // as bytes of that name (a listed name can always be reached again); any other part has
+    // them as separators, the desktop system's way of writing a path.
+    std::string resolved;
+    for (size_t start = 0;;) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
+        struct stat info;
+        if (part.find('\\') != std::string::npos && lstat((resolved + part).c_str(), &info) != 0)
+            std::replace(part.begin(), part.end(), '\\', '/');
+        resolved += part;
+        if (slash == std::string::npos) return resolved;
+        resolved += '/';
+        start = slash + 1;
+    }
 }
 
 bool makeFolder(const std::string& path) {

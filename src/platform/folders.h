@@ -18,7 +18,8 @@ struct FileSearch {
     std::string pattern;   // the name part of the pattern
 };
 
-// The path with every backslash taken as a folder separator, as the file system wants it.
+// The path as the file system wants it: a backslash separates folders, except inside a part
+// (between slashes) that names an entry which is there, whose name then holds it.
 std::string systemPath(const std::string& path);
 // Creates the path's last folder with the default permissions; false when it cannot.
 bool makeFolder(const std::string& path);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
@@ -40,26 +41,21 @@ std::string absolute(const std::string& path) {
     return currentDirectory() + "/" + path;
 }
 
-// Words separated by blanks or tabs; double quotes group blanks into a word and are dropped.
-std::vector<std::string> commandWords(const std::string& commandLine) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, inWord = false;
-    for (char c : commandLine) {
-        if (c == '"') {
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The program's name: up to the closing quote when it starts with one, else up to a blank;
+// backslashes in it are path separators, never escapes. Returns the position after it.
+size_t programWord(const std::string& line, size_t i, std::string& word) {
+    bool quoted = false;
+    for (; i < line.size() && (quoted || !isBlank(line[i])); ++i) {
+        if (line[i] == '"')
             quoted = !quoted;
-            inWord = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord) words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
+        else
+            word += line[i];
     }
-    if (inWord) words.push_back(word);
-    return words;
+    return i;
 }
 
 bool usable(const std::string& path) {
@@ -124,11 +120,56 @@ bool spawnIn(const std::string& folder, std::vector<std::string>& words, pid_t& 
 }
 } // namespace
 
+std::vector<std::string> splitCommandLine(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    if (i == line.size()) return words;
+    words.emplace_back();
+    i = programWord(line, i, words.back());
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\') {
+            size_t run = line.find_first_not_of('\\', i) - i; // npos - i: to the end
+            run = std::min(run, line.size() - i);
+            bool beforeQuote = i + run < line.size() && line[i + run] == '"';
+            // Before a quote, each pair is one backslash and an odd one makes the quote literal.
+            word.append(beforeQuote ? run / 2 : run, '\\');
+            i += run - 1;
+            if (beforeQuote && run % 2 == 1) {
+                word += '"';
+                ++i;
+            }
+            inWord = true;
+        } else if (c == '"') {
+            if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                word += '"'; // a doubled quote inside quotes is one quote
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            inWord = true;
+        } else if (isBlank(c) && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
 // The program is looked for in the current directory, then in the working folder, then on the
 // search path; it gets the caller's environment and standard streams.
 bool createProcess(const std::string& commandLine, const std::string& workingFolder) {
     std::string folder = systemPath(workingFolder);
-    std::vector<std::string> words = commandWords(commandLine);
+    std::vector<std::string> words = splitCommandLine(commandLine);
     if (words.empty() || !isFolder(folder)) return false;
     words[0] = findProgram(systemPath(words[0]), folder);
     if (words[0].empty()) return false;

@@ -1,4 +1,5 @@
 #include "sounddevice.h"
+#include "files.h"
 #include "testhooks.h"
 
 #include <SDL/SDL.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,7 +20,12 @@ namespace {
 
 const int maxChannels = 4096;
 const int pieceFrames = 4096; // frames a stream decodes at a time
-const int mixBlock = 1024;    // frames the main thread mixes between refills of the streams
+// A sound decoded whole lasts at most this long at its own rate, a rate above the highest one
+// counted as that one: a few bytes of constant frames could otherwise unfold into gigabytes of
+// samples.
+const long long wholeSoundSeconds = 600;
+const long long highestBoundedRate = 96000;
+const int mixBlock = 1024; // frames the main thread mixes between refills of the streams
 
 } // namespace
 
@@ -287,23 +294,39 @@ SoundDevice& countedCall(SoundChannel& channel) {
 }
 
 // The whole sound, piece by piece: the header's frame count only bounds the reading, so a
-// header that promises more than the file holds costs nothing. Returns the frames decoded.
+// header that promises more than the file holds costs nothing. Returns the frames decoded, or
+// -1 for a sound longer than wholeSoundSeconds, stopped as soon as it passes them.
 long long decodeWhole(SNDFILE* file, const SF_INFO& info, std::vector<float>& samples) {
+    long long longest =
+        wholeSoundSeconds * std::min<long long>(info.samplerate, highestBoundedRate);
     std::vector<float> raw(static_cast<size_t>(pieceFrames) * info.channels);
     long long decoded = 0;
     while (decoded < info.frames) {
         sf_count_t got = sf_readf_float(file, raw.data(),
                                         std::min<long long>(pieceFrames, info.frames - decoded));
         if (got <= 0) break;
-        appendStereo(samples, raw.data(), got, info.channels);
         decoded += got;
+        if (decoded > longest) return -1;
+        appendStereo(samples, raw.data(), got, info.channels);
     }
     return decoded;
 }
 
+// The decoder reads only regular files: opened by name, a FIFO would keep it waiting for ever.
+SNDFILE* openSoundFile(const char* path, SF_INFO& info) {
+    FILE* stream = openRegularFile(path);
+    if (!stream) return nullptr;
+    int fd = dup(fileno(stream));
+    std::fclose(stream);
+    if (fd < 0) return nullptr;
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+    if (!file) close(fd);
+    return file;
+}
+
 int openClip(const char* path, SoundMode mode, SoundClip& clip) {
     SF_INFO info = {};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    SNDFILE* file = openSoundFile(path, info);
     if (!file) return soundErrorFile;
     if (info.samplerate <= 0 || info.channels <= 0) {
         sf_close(file);
@@ -324,6 +347,7 @@ int openClip(const char* path, SoundMode mode, SoundClip& clip) {
         } else {
             clip.frames = decodeWhole(file, info, clip.samples);
             sf_close(file);
+            if (clip.frames < 0) return soundErrorFile;
         }
     } catch (const std::bad_alloc&) {
         // More decoded samples than memory holds: a failed load like any other.
@@ -399,6 +423,25 @@ int soundCreate(SoundDevice* device, const char* path, SoundMode mode, SoundClip
     if (result != soundOk) return result;
     *clip = made.get();
     device->clips.push_back(std::move(made));
+    return soundOk;
+}
+
+int soundRelease(SoundDevice* device, SoundClip* clip) {
+    if (!device || !clip) return soundErrorBadArgument;
+    auto held =
+        std::find_if(device->clips.begin(), device->clips.end(),
+                     [clip](const std::unique_ptr<SoundClip>& c) { return c.get() == clip; });
+    if (held == device->clips.end()) return soundErrorBadArgument;
+    {
+        DeviceAccess access(*device);
+        for (SoundChannel& channel : device->channels)
+            if (channel.clip == clip) {
+                channel.clip = nullptr;
+                channel.playing = false;
+            }
+    }
+    if (clip->file) sf_close(clip->file);
+    device->clips.erase(held);
     return soundOk;
 }
 

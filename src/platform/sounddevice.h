@@ -42,6 +42,8 @@ int soundSystemInit(SoundDevice* device, int channelCount);
 int soundSystemUpdate(SoundDevice* device);
 // Reads the file into a new clip, whole or as a stream.
 int soundCreate(SoundDevice* device, const char* path, SoundMode mode, SoundClip** clip);
+// Frees the clip and its file; the channels that played it stop.
+int soundRelease(SoundDevice* device, SoundClip* clip);
 // Starts the clip from its beginning at full volume on a channel that is not playing.
 int soundPlay(SoundDevice* device, SoundClip* clip, bool paused, SoundChannel** channel);
 

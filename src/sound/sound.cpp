@@ -33,10 +33,11 @@ int channelPosition(SoundChannel* channel) {
     return static_cast<int>(position);
 }
 
-// Both loaders refuse a missing file by its path before the decoder sees it.
+// Both loaders refuse a missing file by its path, and anything but a regular file, before the
+// decoder sees it.
 void createClip(SoundSystem& s, const std::string& path, int slot, SoundMode mode) {
     checkSlot(slot);
-    if (!fileExists(path)) fatalError(path);
+    std::fclose(openRegularFileOrStop(path));
     checkSoundResult(soundCreate(s.system, path.c_str(), mode, &sounds[slot]));
 }
 

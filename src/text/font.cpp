@@ -1,3 +1,4 @@
+#include "files.h"
 #include "text.h"
 
 #include <ft2build.h>
@@ -197,6 +198,8 @@ void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs) {
 void openFontFace(Font& font, const std::string& path, int size) {
     if (FT_Init_FreeType(&font.library)) throw std::runtime_error("FT_Init_FreeType failed");
     const char* unusable = "FT_New_Face failed (there is probably a problem with your font file)";
+    // FreeType opens the path itself, and would wait for ever on a FIFO.
+    if (!isRegularFile(path) && fileExists(path)) throw std::runtime_error("not a regular file");
     if (FT_New_Face(font.library, path.c_str(), 0, &font.face)) throw std::runtime_error(unusable);
     // Codes 128 to 255 are Latin-1, which Unicode numbers alike; a font without a Unicode map
     // keeps the map FreeType chose, so this result may be a failure.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using FatalError = ScratchDir;
 using FileProbes = ScratchDir;
@@ -18,6 +19,16 @@ TEST_F(FatalError, ReplacesAnEarlierLog) {
     writeFileBytes("ERROR.txt", "an older and much longer message");
     EXPECT_EXIT(fatalError("short"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFileBytes("ERROR.txt"), "short");
+}
+
+// A FIFO that nobody reads, in the log's place or an output's, is refused at once instead of
+// waiting for a reader.
+TEST_F(FatalError, AFifoInTheLogsPlaceIsNoWait) {
+    ASSERT_EQ(mkfifo("ERROR.txt", 0600), 0);
+    EXPECT_EXIT(fatalError("lost"), ::testing::ExitedWithCode(1), "lost");
+    OutputFile out;
+    EXPECT_FALSE(openOutput(out, "ERROR.txt"));
+    EXPECT_EQ(out.stream, nullptr);
 }
 
 TEST_F(FatalError, StillExitsWhenTheLogCannotBeCreated) {
@@ -46,6 +57,46 @@ TEST(TextToInt, BehavesAsAtoi) {
     EXPECT_EQ(textToInt("+3"), 3);
     EXPECT_EQ(textToInt("x1"), 0);
     EXPECT_EQ(textToInt(""), 0);
+}
+
+// Whatever is there but no regular file: a FIFO nothing writes to (opening it for reading would
+// wait for ever), a folder, a link to a device without end. The probes answer at once, and the
+// readers open none of them.
+TEST_F(FileProbes, WhatIsNoRegularFileIsNeverOpenedForReading) {
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    ASSERT_EQ(mkdir("folder", 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero"), 0);
+    writeFileBytes("file", "abc");
+    ASSERT_EQ(symlink("file", "link"), 0);
+    for (const char* path : {"fifo", "folder", "zero"}) {
+        EXPECT_TRUE(fileExists(path)) << path;
+        EXPECT_FALSE(isRegularFile(path)) << path;
+        EXPECT_EQ(fileSize(path), 0) << path;
+        EXPECT_EQ(openRegularFile(path), nullptr) << path;
+        InputFile in;
+        EXPECT_FALSE(openInput(in, path)) << path;
+        EXPECT_EQ(in.stream, nullptr) << path;
+        EXPECT_EXIT(openRegularFileOrStop(path), ::testing::ExitedWithCode(1), "") << path;
+        EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(path) + ": not a regular file");
+    }
+    EXPECT_EXIT(openRegularFileOrStop("absent"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "absent");
+    EXPECT_FALSE(isRegularFile("absent"));
+    FILE* linked = openRegularFile("link"); // a link to a regular file is one
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(openFileSize(linked), 3);
+    std::fclose(linked);
+}
+
+// Sizes past what an int holds are told by the 64-bit size; fileSize stops at the largest int.
+TEST_F(FileProbes, SizesPastTwoGibibytes) {
+    writeFileBytes("big", "");
+    ASSERT_EQ(truncate("big", 5LL << 30), 0); // sparse: takes no room
+    FILE* big = openRegularFile("big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(openFileSize(big), 5LL << 30);
+    std::fclose(big);
+    EXPECT_EQ(fileSize("big"), 2147483647);
 }
 
 TEST_F(FileProbes, ExistsAndSize) {

@@ -1,7 +1,10 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -246,6 +249,160 @@ TEST_F(FileTest, DeleteMatchingFiles) {
     EXPECT_EQ(sorted(names), (Texts{"c.TMP", "dir.tmp", "keep.txt"}));
     EXPECT_TRUE(exists("outside.tmp"));
 }
+
+// A FIFO that nothing writes to (which would block a reader for ever), a folder and a link to
+// a device without end are refused at once as sources; a FIFO without a reader and a folder are
+// refused as destinations.
+TEST_F(FileTest, WhatIsNoRegularFileIsNeitherReadNorCopied) {
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    makeFolders({"folder"});
+    ASSERT_EQ(symlink("/dev/zero", "zero"), 0);
+    writeFileBytes("source", "bytes");
+    for (const char* path : {"fifo", "folder", "zero"}) {
+        InputFile in;
+        int count = -1;
+        EXPECT_FALSE(readWholeFile(in, path, &count)) << path;
+        EXPECT_EQ(in.stream, nullptr) << path;
+        EXPECT_EQ(in.data, nullptr) << path;
+        EXPECT_FALSE(copyFile(path, "copy")) << path;
+        EXPECT_FALSE(exists("copy")) << path;
+    }
+    EXPECT_FALSE(copyFile("source", "fifo"));
+    EXPECT_FALSE(copyFile("source", "folder"));
+    EXPECT_EQ(readFileBytes("source"), "bytes");
+}
+
+// Sizes and offsets past 2 and 4 GiB survive a copy. The sources are sparse, with bytes at
+// their start, across each boundary and at their end, so the copy (sparse too) takes no room.
+TEST_F(FileTest, CopiesFilesPastTwoAndFourGibibytes) {
+    const long long gib = 1LL << 30;
+    for (long long size : {5 * gib / 2, 9 * gib / 2}) {
+        std::vector<long long> marks = {0, 2 * gib - 3, size - 5};
+        if (size > 4 * gib) marks.push_back(4 * gib - 2);
+        writeFileBytes("big", "");
+        ASSERT_EQ(truncate("big", size), 0);
+        FILE* big = std::fopen("big", "r+b");
+        ASSERT_NE(big, nullptr);
+        for (long long at : marks) {
+            ASSERT_EQ(fseeko(big, at, SEEK_SET), 0);
+            std::fwrite("mark", 1, 4, big);
+        }
+        std::fclose(big);
+        ASSERT_TRUE(copyFile("big", "copy")) << size;
+        struct stat info;
+        ASSERT_EQ(stat("copy", &info), 0);
+        EXPECT_EQ(info.st_size, size);
+        FILE* copy = std::fopen("copy", "rb");
+        ASSERT_NE(copy, nullptr);
+        for (long long at : marks) {
+            char read[6] = {};
+            ASSERT_EQ(fseeko(copy, at - (at > 0), SEEK_SET), 0);
+            size_t got = std::fread(read, 1, 5, copy);
+            EXPECT_EQ(std::string(read, got), std::string(at > 0 ? "\0mark" : "mark\0", 5))
+                << size << " at " << at;
+        }
+        std::fclose(copy);
+        unlink("copy");
+        unlink("big");
+    }
+}
+
+// In a child: copies the source under a limit of 1 MiB per file; exits with 7 when the copy
+// failed and left nothing behind.
+[[noreturn]] void copyUnderAFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 1 << 20;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool copied = copyFile("source", "copy");
+    std::exit(!copied && !exists("copy") ? 7 : 8);
+}
+
+// A write cut short (here by a limit on file sizes) is reported, and the partial copy removed.
+TEST_F(FileTest, AShortWriteFailsTheCopyAndRemovesIt) {
+    writeFileBytes("source", std::string(3 << 20, 'x'));
+    EXPECT_EXIT(copyUnderAFileSizeLimit(), ::testing::ExitedWithCode(7), "");
+}
+
+// An existing destination makes the rename fail and keeps both files; the same holds for a
+// folder renamed onto an existing name.
+TEST_F(FileTest, RenameNeverReplacesTheDestination) {
+    writeFileBytes("old", "old bytes");
+    writeFileBytes("taken", "taken bytes");
+    renameFile("old", "taken");
+    EXPECT_EQ(readFileBytes("old"), "old bytes");
+    EXPECT_EQ(readFileBytes("taken"), "taken bytes");
+    makeFolders({"empty", "other"});
+    renameFile("empty", "other");
+    EXPECT_TRUE(exists("empty"));
+    renameFile("empty", "moved");
+    EXPECT_FALSE(exists("empty"));
+    EXPECT_TRUE(exists("moved"));
+}
+
+// deleteFile deletes files only: an empty folder stays, and a path that is not there is still
+// fatal.
+TEST_F(FileTest, DeleteLeavesFoldersAlone) {
+    makeFolders({"empty"});
+    deleteFile("empty");
+    EXPECT_TRUE(exists("empty"));
+    ASSERT_EQ(symlink("empty", "link"), 0);
+    deleteFile("link");
+    struct stat info;
+    EXPECT_NE(lstat("link", &info), 0);
+    EXPECT_TRUE(exists("empty"));
+}
+
+// Names as the file system holds them, backslashes, wildcards, blanks and accents included:
+// each listed name can be read, copied, renamed and deleted again, and a pattern deletes only
+// what it matches, never a file elsewhere that a backslash would turn the name into (the
+// folders back and a stand ready for that).
+struct OddName {
+    const char* what;
+    const char* name;
+};
+
+class OddNameTest : public ScratchDir, public ::testing::WithParamInterface<OddName> {};
+
+TEST_P(OddNameTest, ListedNamesCanBeUsedAgain) {
+    std::string name = GetParam().name;
+    makeFolders({"dir", "dir/back", "dir/a"});
+    writeFileBytes("dir/back/slash", "elsewhere");
+    writeFileBytes("dir/a/b", "elsewhere");
+    writeFileBytes("dir/" + name, "mine");
+    Texts found;
+    findFiles("dir/*", found, false, true);
+    ASSERT_EQ(found, Texts{"dir/" + name});
+    const std::string& path = found[0];
+    EXPECT_TRUE(fileExists(systemPath(path)));
+    InputFile in;
+    int count = 0;
+    ASSERT_TRUE(readWholeFile(in, path, &count));
+    EXPECT_EQ(std::string(in.data, static_cast<size_t>(count)), "mine");
+    std::free(in.data);
+    EXPECT_TRUE(copyFile(path, "dir/copy"));
+    EXPECT_EQ(readFileBytes("dir/copy"), "mine");
+    renameFile(path, "dir/renamed");
+    EXPECT_FALSE(exists("dir/" + name));
+    EXPECT_EQ(readFileBytes("dir/renamed"), "mine");
+    writeFileBytes("dir/" + name, "mine");
+    deleteFile(path);
+    EXPECT_FALSE(exists("dir/" + name));
+    writeFileBytes("dir/" + name, "mine");
+    // The pattern is the name itself, its wildcards matching themselves among others.
+    deleteMatchingFiles("dir", name);
+    EXPECT_FALSE(exists("dir/" + name));
+    EXPECT_EQ(readFileBytes("dir/back/slash"), "elsewhere");
+    EXPECT_EQ(readFileBytes("dir/a/b"), "elsewhere");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OddNameTest,
+    ::testing::Values(OddName{"backslash", "back\\slash"}, OddName{"two_backslashes", "a\\b\\"},
+                      OddName{"star", "star*name"}, OddName{"question_mark", "what?"},
+                      OddName{"blanks", "with  blanks "},
+                      OddName{"accents", "\xC3\xA9t\xC3\xA9 \xE9"}),
+    [](const ::testing::TestParamInfo<OddName>& info) { return std::string(info.param.what); });
 
 TEST_F(FieldTest, FixedTextFields) {
     struct Case {

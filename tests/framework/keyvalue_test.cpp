@@ -136,12 +136,31 @@ TEST_F(KeyValueTest, WriteValueOfAnAbsentKeyOnlyCleansTheFile) {
     EXPECT_EQ(readFileBytes("s.txt"), "x = 1\r\ny=2 \r\n");
 }
 
-TEST_F(KeyValueTest, WriteValueThatCannotWriteLeavesThingsAlone) {
+// A folder is no settings file: it is refused as such before anything is written.
+TEST_F(KeyValueTest, WriteValueOnAFolderStopsAndLeavesItAlone) {
     ASSERT_EQ(mkdir("folder", 0755), 0);
-    writeValue("folder", "k", "v");
+    EXPECT_EXIT(writeValue("folder", "k", "v"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "folder: not a regular file");
     struct stat info;
     ASSERT_EQ(stat("folder", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+// A FIFO nothing writes to and a link to a device without end are refused at once, a file
+// larger than any settings file before it is read.
+TEST_F(KeyValueTest, WhatIsNoSmallRegularFileIsFatal) {
+    ASSERT_EQ(mkfifo("fifo.ini", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.ini"), 0);
+    for (const char* path : {"fifo.ini", "zero.ini"}) {
+        EXPECT_EXIT(readValue(path, "k"), ::testing::ExitedWithCode(1), "") << path;
+        EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(path) + ": not a regular file");
+    }
+    writeFileBytes("big.ini", "");
+    ASSERT_EQ(truncate("big.ini", (16 << 20) + 1), 0); // sparse: takes no room
+    EXPECT_EXIT(readValue("big.ini", "k"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"),
+              "big.ini: settings file of 16777217 bytes, larger than the 16777216 a settings file "
+              "may have");
 }
 
 TEST_F(KeyValueTest, MissingFileIsFatal) {

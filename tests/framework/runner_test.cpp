@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "process.h"
 #include "support.h"
 #include "util.h"
 
@@ -210,6 +212,108 @@ TEST_F(RunnerTest, ProgramLookUpOrder) {
 TEST_F(RunnerTest, MissingProgramIsFatal) {
     EXPECT_EXIT(launch("", "nowhere.bat"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFileBytes("ERROR.txt"), "Pb execution nowhere.bat");
+}
+
+// Each line runs through the POSIX shell, yet what it says reaches the command as written, as
+// in a batch file: no variable, command or tilde is expanded and only double quotes quote,
+// while pipes, redirections, "&&", "||", "&" and the "^" escape work as the interpreter's do.
+struct ShellLine {
+    const char* what;
+    const char* line;
+    const char* printed;
+};
+
+class ShellLineTest : public RunnerTest, public ::testing::WithParamInterface<ShellLine> {};
+
+TEST_P(ShellLineTest, PrintsWhatTheBatchLineSays) {
+    run(".", {GetParam().line}, false);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(console(), GetParam().printed) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShellLineTest,
+    ::testing::Values(
+        ShellLine{"variables", "@echo $HOME ${HOME} $0 %HOME%", "$HOME ${HOME} $0 %HOME%\n"},
+        ShellLine{"commands", "@echo $(echo no) `echo no`", "$(echo no) `echo no`\n"},
+        ShellLine{"tilde_and_hash", "@echo ~ #no comment", "~ #no comment\n"},
+        ShellLine{"single_quote_and_semicolon", "@echo it's a;b {c} (d) !e",
+                  "it's a;b {c} (d) !e\n"},
+        ShellLine{"backslashes", "@printf %s\\n a\\b\\\\c", "a\\b\\\\c\n"},
+        ShellLine{"inside_double_quotes", "@echo \"$HOME `x` a|b & c\\d\"",
+                  "$HOME `x` a|b & c\\d\n"},
+        ShellLine{"pipe_and_and", "@echo abc | tr b x && echo done", "axc\ndone\n"},
+        ShellLine{"or", "@false || echo rescued", "rescued\n"},
+        ShellLine{"ampersand_runs_the_next", "@echo one & echo two", "one\ntwo\n"},
+        ShellLine{"caret_escape", "@echo a ^& b ^| c", "a & b | c\n"},
+        ShellLine{"escaped_redirection_then_ampersand", "@echo a^>& echo b", "a>\nb\n"},
+        ShellLine{"error_stream_redirected", "@ls absent-entry 2>&1 | wc -l", "1\n"},
+        ShellLine{"redirections", "@echo kept > out.txt && cat < out.txt", "kept\n"}),
+    [](const ::testing::TestParamInfo<ShellLine>& info) { return std::string(info.param.what); });
+
+// The batch interpreter reads only a regular file: given a FIFO that nothing writes to, it ends
+// at once, saying why, instead of waiting for a writer.
+TEST_F(RunnerTest, TheInterpreterRefusesWhatIsNoRegularFile) {
+    ASSERT_EQ(mkfifo("fifo.bat", 0600), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        int errors = open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errors, 2);
+        execl(TAUPIER_BATCH_INTERPRETER, TAUPIER_BATCH_INTERPRETER, "fifo.bat",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    bool ended = eventually([&] { return waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(readFileBytes("errors.txt"), "taupier-batch: fifo.bat: not a regular file\n");
+}
+
+// Command lines split as the desktop system splits them, so that an argument can hold a double
+// quote and end in a backslash.
+struct CommandLineCase {
+    const char* what;
+    const char* line;
+    Texts words;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, SplitsIntoTheWords) {
+    EXPECT_EQ(splitCommandLine(GetParam().line), GetParam().words) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"blanks_and_tabs", " prog  a\tb ", {"prog", "a", "b"}},
+        CommandLineCase{"nothing", "  ", {}},
+        CommandLineCase{"quotes_group_blanks", "prog \"a b\" c", {"prog", "a b", "c"}},
+        CommandLineCase{"quotes_inside_a_word", "prog a\"b c\"d", {"prog", "ab cd"}},
+        CommandLineCase{"empty_argument", "prog \"\" x", {"prog", "", "x"}},
+        CommandLineCase{"escaped_quotes", "prog \"say \\\"hi\\\"\"", {"prog", "say \"hi\""}},
+        CommandLineCase{"backslash_before_closing_quote", "prog \"a\\\\\"", {"prog", "a\\"}},
+        CommandLineCase{"three_backslashes_and_a_quote", "prog a\\\\\\\"b", {"prog", "a\\\"b"}},
+        CommandLineCase{"backslashes_not_before_a_quote",
+                        "prog a\\\\b c\\d e\\",
+                        {"prog", "a\\\\b", "c\\d", "e\\"}},
+        CommandLineCase{"doubled_quote_inside_quotes", "prog \"a\"\"b\" c", {"prog", "a\"b", "c"}},
+        CommandLineCase{"program_with_backslashes", "dir\\prog.bat \"x\"", {"dir\\prog.bat", "x"}},
+        CommandLineCase{"quoted_program", "\"my dir\\prog\\\" a", {"my dir\\prog\\", "a"}}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) {
+        return std::string(info.param.what);
+    });
+
+// The quote reaches the program: a file whose name holds quotes is copied by its name.
+TEST_F(RunnerTest, AnArgumentCanHoldADoubleQuote) {
+    writeFileBytes("say \"hi\"", "quoted");
+    launch(".", "cp \"say \\\"hi\\\"\" copied");
+    EXPECT_TRUE(eventually([] { return fileHolds("copied", "quoted"); }));
 }
 
 TEST(WorkingFolder, Normalised) {

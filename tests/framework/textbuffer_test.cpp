@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -37,6 +40,24 @@ TEST_F(TextBufferTest, LoadsTheWholeFile) {
 TEST_F(TextBufferTest, MissingFileIsFatal) {
     EXPECT_EXIT(loadTextBuffer(buffer, "absent.txt"), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFileBytes("ERROR.txt"), "absent.txt");
+}
+
+// A FIFO nothing writes to (a reader would wait for ever), a folder and a link to a device
+// without end are refused at once; a file larger than a text buffer holds, before it is read.
+TEST_F(TextBufferTest, WhatIsNoSmallRegularFileIsFatal) {
+    ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
+    ASSERT_EQ(mkdir("folder.txt", 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.txt"), 0);
+    for (const char* path : {"fifo.txt", "folder.txt", "zero.txt"}) {
+        EXPECT_EXIT(loadTextBuffer(buffer, path), ::testing::ExitedWithCode(1), "") << path;
+        EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(path) + ": not a regular file");
+    }
+    writeFileBytes("big.txt", "");
+    ASSERT_EQ(truncate("big.txt", (64 << 20) + 1), 0); // sparse: takes no room
+    EXPECT_EXIT(loadTextBuffer(buffer, "big.txt"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"),
+              "big.txt: text file of 67108865 bytes, larger than the 67108864 a text buffer "
+              "takes");
 }
 
 TEST_F(TextBufferTest, CursorAfterEachReader) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -36,6 +38,50 @@ void replaceAsset(const std::string& images, const std::string& name, const std:
     writeFileBytes(images + "/" + name, bytes);
 }
 
+// A FIFO that nothing writes to, in the asset's place: a reader that opened it would wait for
+// ever, before the window ever shows a frame.
+void fifoForAsset(const std::string& images, const std::string& name) {
+    removeAsset(images, name);
+    EXPECT_EQ(mkfifo((images + "/" + name).c_str(), 0600), 0) << name;
+}
+
+void linkForAsset(const std::string& images, const std::string& name, const char* target) {
+    removeAsset(images, name);
+    EXPECT_EQ(symlink(target, (images + "/" + name).c_str()), 0) << name;
+}
+
+std::string bigEndian32(uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>(value >> (24 - 8 * i));
+    return bytes;
+}
+
+// A PNG of a header claiming the size and nothing else: under a hundred bytes.
+std::string pngHeaderOnly(uint32_t width, uint32_t height) {
+    return std::string("\x89PNG\r\n\x1A\n", 8) + bigEndian32(13) + "IHDR" + bigEndian32(width) +
+           bigEndian32(height) + std::string("\x08\x06\0\0\0", 5) + bigEndian32(0) +
+           bigEndian32(0) + "IEND" + bigEndian32(0xAE426082);
+}
+
+// The JPEG with its frame's size made the given one; its scans stay as small as they were.
+std::string jpegFrameOf(std::string jpeg, int width, int height) {
+    for (size_t i = 2; i + 9 < jpeg.size();) {
+        unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
+        size_t length =
+            static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[i + 5] = static_cast<char>(height >> 8);
+            jpeg[i + 6] = static_cast<char>(height);
+            jpeg[i + 7] = static_cast<char>(width >> 8);
+            jpeg[i + 8] = static_cast<char>(width);
+            break;
+        }
+        i += 2 + length;
+    }
+    return jpeg;
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(const std::string&)> damage;
@@ -46,6 +92,8 @@ struct DamageCase {
 TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
     std::string halfJpeg = readFileBytes(sourcePath("Images/background2.jpg"));
     halfJpeg.resize(halfJpeg.size() / 2);
+    std::string jpegBomb =
+        jpegFrameOf(readFileBytes(sourcePath("Images/background2.jpg")), 16383, 32767);
     const DamageCase cases[] = {
         {"two pictures missing",
          [](const std::string& images) {
@@ -69,6 +117,36 @@ TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
          [](const std::string& images) { removeAsset(images, "filbert.ttf"); },
          "Images/filbert.ttf: FT_New_Face failed (there is probably a problem with your font "
          "file)"},
+        {"a FIFO for a BMP picture",
+         [](const std::string& images) { fifoForAsset(images, "Picture1.bmp"); },
+         "Images/Picture1.bmp: not a regular file"},
+        {"a FIFO for a JPEG picture",
+         [](const std::string& images) { fifoForAsset(images, "background1.jpg"); },
+         "Images/background1.jpg: not a regular file"},
+        {"a FIFO for a PNG picture",
+         [](const std::string& images) { fifoForAsset(images, "boutonGO.png"); },
+         "Images/boutonGO.png: not a regular file"},
+        {"a FIFO for a font", [](const std::string& images) { fifoForAsset(images, "arial.ttf"); },
+         "Images/arial.ttf: not a regular file"},
+        {"a picture linked to a device without end",
+         [](const std::string& images) { linkForAsset(images, "background1.jpg", "/dev/zero"); },
+         "Images/background1.jpg: not a regular file"},
+        {"a folder for a font",
+         [](const std::string& images) {
+             removeAsset(images, "filbert.ttf");
+             EXPECT_EQ(mkdir((images + "/filbert.ttf").c_str(), 0700), 0);
+         },
+         "Images/filbert.ttf: not a regular file"},
+        {"a PNG header of a gigapixel picture",
+         [](const std::string& images) {
+             replaceAsset(images, "mine.png", pngHeaderOnly(16383, 16384));
+         },
+         "Images/mine.png: picture of 16383 x 16384 pixels, larger than the 8192 x 8192 the "
+         "loader takes"},
+        {"a JPEG frame far larger than its scan",
+         [&](const std::string& images) { replaceAsset(images, "background2.jpg", jpegBomb); },
+         "Images/background2.jpg: picture of 16383 x 32767 pixels, larger than the 8192 x 8192 "
+         "the loader takes"},
     };
     for (const DamageCase& c : cases) {
         std::string folder = folderWithDamage(c.damage);

@@ -322,6 +322,19 @@ TEST_F(GlyphAtlasDeathTest, MissingTextFileStopsWithItsName) {
     EXPECT_EQ(readFileBytes("ERROR.txt"), "only.txt non trouv\xE9");
 }
 
+// A FIFO in place of either file of the pair is refused at once, named, instead of blocking.
+TEST_F(GlyphAtlasDeathTest, AFifoForEitherFileStopsWithItsName) {
+    writeFileBytes("text.bmp", bmpBytes(3, 2, atlasPicture));
+    ASSERT_EQ(mkfifo("text.txt", 0600), 0);
+    writeFileBytes("image.txt", exampleBlock);
+    ASSERT_EQ(mkfifo("image.bmp", 0600), 0);
+    static GlyphAtlas atlas{};
+    EXPECT_EXIT(loadGlyphAtlas(atlas, "text"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "text.txt: not a regular file");
+    EXPECT_EXIT(loadGlyphAtlas(atlas, "image"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), "image.bmp: not a regular file");
+}
+
 TEST_F(GlyphAtlasDeathTest, MissingImageStopsWithItsName) {
     writeFileBytes("only.txt", exampleBlock);
     static GlyphAtlas atlas{};

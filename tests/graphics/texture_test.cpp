@@ -8,8 +8,12 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 // JPEG is lossy even at quality 100 without chroma subsampling.
@@ -234,6 +238,37 @@ std::string withoutTail(const std::string& bytes, size_t cut) {
 const char* const unreadType = "not a picture type the loader reads (bmp, jpg, jpeg, png, tga)";
 const char* const cutJpeg = "JPEG data cut short, without its end-of-image marker";
 const char* const cutPng = "PNG data cut short, without its IEND chunk";
+const char* const cutTga = "TGA pixel data cut short, the file holds less than its header gives";
+
+// An 18-byte TGA header without identification field or colour map.
+std::string tgaHeader(int type, int width, int height, int bits) {
+    std::string header(18, '\0');
+    header[2] = static_cast<char>(type);
+    header[12] = static_cast<char>(width);
+    header[13] = static_cast<char>(width >> 8);
+    header[14] = static_cast<char>(height);
+    header[15] = static_cast<char>(height >> 8);
+    header[16] = static_cast<char>(bits);
+    return header;
+}
+
+// The JPEG with its frame's size set to the given one, its scan left as it was.
+std::string jpegFrameClaiming(std::string jpeg, int width, int height) {
+    for (size_t i = 2; i + 9 < jpeg.size();) {
+        unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
+        size_t length =
+            static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[i + 5] = static_cast<char>(height >> 8);
+            jpeg[i + 6] = static_cast<char>(height);
+            jpeg[i + 7] = static_cast<char>(width >> 8);
+            jpeg[i + 8] = static_cast<char>(width);
+            return jpeg;
+        }
+        i += 2 + length;
+    }
+    return jpeg;
+}
 
 // The PNG with its second chunk's length set to the given value.
 std::string pngChunkClaiming(std::string png, uint32_t length) {
@@ -262,9 +297,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPicture{"picture", fixtureBytes("rgba.png"), unreadType},
         RefusedPicture{"picture.", fixtureBytes("rgba.png"), unreadType},
         RefusedPicture{"image.gif", fixtureBytes("image.gif"), unreadType},
-        RefusedPicture{"background1.jpg", fixtureBytes("image.gif"), "not a JPEG file"},
-        RefusedPicture{"bm.png", "BM\x01\x02", "not a PNG file"},
-        RefusedPicture{"photo.png", fixtureBytes("photo.jpg"), "not a PNG file"},
+        RefusedPicture{"background1.jpg", fixtureBytes("image.gif"),
+                       "not a JPEG file (it holds GIF data)"},
+        RefusedPicture{"bm.png", "BM\x01\x02", "not a PNG file (it holds BMP data)"},
+        RefusedPicture{"photo.png", fixtureBytes("photo.jpg"),
+                       "not a PNG file (it holds JPEG data)"},
+        RefusedPicture{"rgb.jpg", fixtureBytes("rgb.png"), "not a JPEG file (it holds PNG data)"},
+        RefusedPicture{"text.png", "just some text", "not a PNG file"},
         RefusedPicture{"half.jpg", fixtureBytes("photo.jpg").substr(0, 250), cutJpeg},
         RefusedPicture{"tail.jpg", withoutTail(fixtureBytes("photo.jpg"), 2), cutJpeg},
         // The image library's PNG reader takes short reads for data: a cut or lying chunk would
@@ -285,7 +324,7 @@ struct OversizedPicture {
     const char* path;
     std::string bytes;
     int maxSide;
-    const char* reason;
+    std::string reason;
 };
 
 // A PNG of one IHDR chunk claiming the size, then IEND: refused before any decoding, which
@@ -298,6 +337,11 @@ std::string pngClaiming(uint32_t width, uint32_t height) {
         header[20 + i] = static_cast<char>(height >> (24 - 8 * i));
     }
     return header + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+}
+
+std::string budgetRefusal(int width, int height) {
+    return "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, larger than the 8192 x 8192 the loader takes";
 }
 
 class OversizedPictureTest : public TextureDeathTest,
@@ -313,17 +357,118 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, OversizedPictureTest,
     ::testing::Values(
         OversizedPicture{"a.png", fixtureBytes("rgb.png"), 2,
-                         "picture of 3 x 2 pixels, larger than the 2 x 2 that OpenGL takes"},
+                         "picture of 3 x 2 pixels, larger than the 2 x 2 the loader takes"},
         OversizedPicture{"b.jpg", fixtureBytes("photo.jpg"), 1,
-                         "picture of 3 x 2 pixels, larger than the 1 x 1 that OpenGL takes"},
+                         "picture of 3 x 2 pixels, larger than the 1 x 1 the loader takes"},
         OversizedPicture{"c.tga", fixtureBytes("image.tga"), 2,
-                         "picture of 3 x 2 pixels, larger than the 2 x 2 that OpenGL takes"},
+                         "picture of 3 x 2 pixels, larger than the 2 x 2 the loader takes"},
         OversizedPicture{
             "d.png", pngClaiming(16206, 16206), 8192,
-            "picture of 16206 x 16206 pixels, larger than the 8192 x 8192 that OpenGL takes"},
+            "picture of 16206 x 16206 pixels, larger than the 8192 x 8192 the loader takes"},
         OversizedPicture{
             "e.png", pngClaiming(1, 100000), 16384,
-            "picture of 1 x 100000 pixels, larger than the 16384 x 16384 that OpenGL takes"}));
+            "picture of 1 x 100000 pixels, larger than the 16384 x 16384 the loader takes"},
+        // A few hundred bytes that would decode to a gigabyte or more, each within what Mesa
+        // takes (16384), are refused by the pixel budget before the decoder makes room.
+        OversizedPicture{"bomb.jpg", jpegFrameClaiming(fixtureBytes("photo.jpg"), 16383, 32767),
+                         pictureBudgetSide, budgetRefusal(16383, 32767)},
+        OversizedPicture{"bomb.png", pngClaiming(16383, 16384), pictureBudgetSide,
+                         budgetRefusal(16383, 16384)},
+        OversizedPicture{"bomb.tga", tgaHeader(2, 16130, 11045, 24) + "\1\2\3\4", pictureBudgetSide,
+                         budgetRefusal(16130, 11045)},
+        OversizedPicture{"rle.tga", tgaHeader(10, 16383, 16384, 24) + "\xFF\1\2\3\4",
+                         pictureBudgetSide, budgetRefusal(16383, 16384)}),
+    [](const ::testing::TestParamInfo<OversizedPicture>& info) {
+        std::string name = info.param.path;
+        return name.substr(0, name.find('.')) + "_" + name.substr(name.find('.') + 1);
+    });
+
+// The image library's TGA reader takes missing bytes for pixels: a few header bytes would
+// otherwise become hundreds of megabytes of texture. Each case is within the pixel budget.
+class DamagedTgaTest : public TextureDeathTest,
+                       public ::testing::WithParamInterface<RefusedPicture> {};
+
+TEST_P(DamagedTgaTest, IsRefusedBeforeDecoding) {
+    const RefusedPicture& c = GetParam();
+    EXPECT_EXIT(decodePicture(c.bytes, c.path, pictureBudgetSide), ::testing::ExitedWithCode(1),
+                "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(c.path) + ": " + c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedTgaTest,
+    ::testing::Values(
+        RefusedPicture{"raw.tga", tgaHeader(2, 1000, 1000, 24) + "\1\2\3\4", cutTga},
+        RefusedPicture{"rle.tga", tgaHeader(10, 1000, 1000, 24) + "\xFF\1\2\3\x05\1\2\3", cutTga},
+        RefusedPicture{"cutpacket.tga", tgaHeader(10, 3, 2, 24) + "\x05\1\2\3", cutTga},
+        RefusedPicture{"header.tga", tgaHeader(2, 3, 2, 24).substr(0, 17), cutTga},
+        RefusedPicture{"norows.tga", tgaHeader(2, 16, 0, 24),
+                       "picture of 16 x 0 pixels, an empty picture"},
+        RefusedPicture{"nocolumns.tga", tgaHeader(10, 0, 16, 24),
+                       "picture of 0 x 16 pixels, an empty picture"}),
+    [](const ::testing::TestParamInfo<RefusedPicture>& info) {
+        std::string name = info.param.path;
+        return name.substr(0, name.find('.'));
+    });
+
+// A run-length coded TGA that holds all its pixels decodes, packets of both kinds.
+TEST(PictureDecoding, AWholeRunLengthTgaDecodes) {
+    std::string rle = tgaHeader(10, 3, 2, 24) + "\x82\x10\x20\x30" + "\x02" +
+                      "\x01\x02\x03\x04\x05\x06\x07\x08\x09";
+    SDL_Surface* decoded = decodePicture(rle, "x.tga", 3);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->w, 3);
+    EXPECT_EQ(decoded->h, 2);
+    SDL_FreeSurface(decoded);
+}
+
+// Whatever stands at a picture's path that is no regular file is refused at once, naming it,
+// for every decoder: a FIFO nothing writes to (which would block the loader for ever), a link to
+// a device without end, a folder.
+struct NotAFile {
+    const char* name;
+    const char* path;
+};
+
+class NotAFileTest : public TextureDeathTest, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(NotAFileTest, IsRefusedAtOnce) {
+    const char* path = GetParam().path;
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    ASSERT_EQ(mkdir("folder", 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", path), 0);
+    for (const char* target : {"fifo", "folder"}) {
+        std::string inPlace = std::string(target) + "-" + path;
+        ASSERT_EQ(rename(target, inPlace.c_str()), 0);
+        Texture t{};
+        EXPECT_EXIT(loadTexture(t, inPlace, false), ::testing::ExitedWithCode(1), "") << inPlace;
+        EXPECT_EQ(readFileBytes("ERROR.txt"), inPlace + ": not a regular file");
+    }
+    Texture t{};
+    EXPECT_EXIT(loadTexture(t, path, true), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(path) + ": not a regular file");
+    unsigned int name = 0;
+    EXPECT_EXIT(uploadBmpBrightnessAlpha(path, name), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(path) + ": not a regular file");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, NotAFileTest,
+    ::testing::Values(NotAFile{"jpg", "background1.jpg"}, NotAFile{"png", "mine.png"},
+                      NotAFile{"bmp", "coeur.bmp"}, NotAFile{"tga", "shade.tga"}),
+    [](const ::testing::TestParamInfo<NotAFile>& info) { return std::string(info.param.name); });
+
+// A picture file larger than any picture the pixel budget allows is refused by its size before
+// a byte of it is read (the file here is sparse: it takes no room on the disk).
+TEST_F(TextureDeathTest, APictureFileAboveTheSizeLimitIsRefusedUnread) {
+    writeFileBytes("big.jpg", "");
+    ASSERT_EQ(truncate("big.jpg", 300LL << 20), 0);
+    Texture t{};
+    EXPECT_EXIT(loadTexture(t, "big.jpg", false), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"),
+              "big.jpg: picture file of 314572800 bytes, larger than the 268435456 a picture "
+              "file may have");
+}
 
 TEST(PictureDecoding, ASurfaceWithinTheLimitComesBackInTheUploadLayout) {
     SDL_Surface* rgba = decodePicture(fixtureBytes("rgba.png"), "x.PNG", 3);

@@ -2,6 +2,8 @@
 #include "testhooks.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -218,6 +220,20 @@ TEST_F(SlotDeathTest, MissingFileEndsWithItsPath) {
     EXPECT_EQ(readFileBytes("ERROR.txt"), "Sons/absent.wav");
     EXPECT_EXIT(loadStream(soundSystem, "absent.ogg", 0), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFileBytes("ERROR.txt"), "absent.ogg");
+}
+
+// A FIFO that nothing writes to, a folder and a link to a device without end are no sound
+// files: both loaders refuse them at once, naming them, instead of waiting or reading for ever.
+TEST_F(SlotDeathTest, WhatIsNoRegularFileEndsWithItsPath) {
+    ASSERT_EQ(mkfifo("fifo.wav", 0600), 0);
+    ASSERT_EQ(mkdir("folder.ogg", 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.flac"), 0);
+    for (const char* path : {"fifo.wav", "folder.ogg", "zero.flac"}) {
+        EXPECT_EXIT(loadSound(soundSystem, path, 0), ::testing::ExitedWithCode(1), "") << path;
+        EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(path) + ": not a regular file");
+        EXPECT_EXIT(loadStream(soundSystem, path, 1), ::testing::ExitedWithCode(1), "") << path;
+        EXPECT_EQ(readFileBytes("ERROR.txt"), std::string(path) + ": not a regular file");
+    }
 }
 
 TEST_F(SlotDeathTest, SlotOutsideTheTablesIsRefused) {

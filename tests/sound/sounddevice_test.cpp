@@ -1,6 +1,7 @@
 #include "sounddevice.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,47 @@ TEST_F(ManualDevice, UnreadableFilesAreFailedResults) {
             EXPECT_EQ(soundCreate(device, path, mode, &clip), soundErrorFile) << path;
             EXPECT_EQ(clip, nullptr);
         }
+    }
+}
+
+// The device itself opens only regular files: a FIFO would keep the decoder waiting for ever.
+TEST_F(ManualDevice, WhatIsNoRegularFileIsAFailedResult) {
+    ASSERT_EQ(mkfifo("fifo.wav", 0600), 0);
+    ASSERT_EQ(mkdir("folder.wav", 0700), 0);
+    for (const char* path : {"fifo.wav", "folder.wav"})
+        for (SoundMode mode : {soundModeDefault, soundModeStream}) {
+            SoundClip* clip = nullptr;
+            EXPECT_EQ(soundCreate(device, path, mode, &clip), soundErrorFile) << path;
+            EXPECT_EQ(clip, nullptr);
+        }
+}
+
+// A sound decoded whole lasts at most ten minutes at its own rate (here 10 frames a second, so
+// 6000 frames); one frame more is a failed load, while a stream decodes on as it plays.
+TEST_F(ManualDevice, AWholeSoundLongerThanTenMinutesIsAFailedLoad) {
+    writeSoundFile("ten.wav", pcm16Wav, 10, 2, std::vector<float>(2 * 6000, 0.25f));
+    writeSoundFile("longer.wav", pcm16Wav, 10, 2, std::vector<float>(2 * 6001, 0.25f));
+    SoundClip* clip = nullptr;
+    EXPECT_EQ(soundCreate(device, "ten.wav", soundModeDefault, &clip), soundOk);
+    clip = nullptr;
+    EXPECT_EQ(soundCreate(device, "longer.wav", soundModeDefault, &clip), soundErrorFile);
+    EXPECT_EQ(clip, nullptr);
+    EXPECT_EQ(soundCreate(device, "longer.wav", soundModeStream, &clip), soundOk);
+}
+
+// A released clip is gone: the channel that played it stops, and it cannot be released again.
+TEST_F(ManualDevice, ReleasingAClipStopsItsChannel) {
+    writeSoundFile("tone.wav", pcm16Wav, 8000, 1, std::vector<float>(8000, 0.25f));
+    for (SoundMode mode : {soundModeDefault, soundModeStream}) {
+        SoundClip* clip = nullptr;
+        ASSERT_EQ(soundCreate(device, "tone.wav", mode, &clip), soundOk);
+        SoundChannel* channel = nullptr;
+        ASSERT_EQ(soundPlay(device, clip, false, &channel), soundOk);
+        ASSERT_EQ(soundDeviceAdvance(device, 100), soundOk);
+        EXPECT_EQ(soundRelease(device, clip), soundOk) << mode;
+        EXPECT_FALSE(playingOf(channel)) << mode;
+        EXPECT_EQ(soundDeviceAdvance(device, 100), soundOk);
+        EXPECT_EQ(soundRelease(device, clip), soundErrorBadArgument) << mode;
     }
 }
 

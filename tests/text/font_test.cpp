@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <ft2build.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -109,43 +110,49 @@ TEST(TextWidth, SumsTheAdvancesOfUnsignedBytesTimesTheScale) {
 }
 
 // Every file that is no usable font gives the face's message after the font's path, so that
-// the log says which of the game's fonts it is.
+// the log says which of the game's fonts it is; a path that is no regular file (a folder, or a
+// FIFO that nothing writes to, which FreeType would wait on for ever) is refused at once.
 struct UnusableFont {
     const char* path;
-    const char* content; // null: no such file; "/": a folder
+    const char* content; // null: no such file; "/": a folder; "|": a FIFO
+    const char* reason;
 };
+
+const char* const faceFailure =
+    "FT_New_Face failed (there is probably a problem with your font file)";
 
 class UnusableFontTest : public FontTest, public ::testing::WithParamInterface<UnusableFont> {};
 
-TEST_P(UnusableFontTest, ThrowsThePathAndTheFaceMessageUnbuilt) {
+TEST_P(UnusableFontTest, ThrowsThePathAndTheReasonUnbuilt) {
     const UnusableFont& c = GetParam();
-    if (c.content && std::string(c.content) == "/")
+    std::string content = c.content ? c.content : "";
+    if (content == "/")
         std::filesystem::create_directory(c.path);
+    else if (content == "|")
+        ASSERT_EQ(mkfifo(c.path, 0600), 0);
     else if (c.content)
-        writeFileBytes(c.path, c.content);
+        writeFileBytes(c.path, content);
     Font font;
     try {
         buildFont(font, c.path, 21);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), std::string(c.path) +
-                                ": FT_New_Face failed (there is probably a problem with your "
-                                "font file)");
+        EXPECT_EQ(e.what(), std::string(c.path) + ": " + c.reason);
     }
     EXPECT_FALSE(font.built);
     EXPECT_FALSE(font.listsReady);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
-                         ::testing::Values(UnusableFont{"arial.ttf", "this is no font"},
-                                           UnusableFont{"missing.ttf", nullptr},
-                                           UnusableFont{"empty.ttf", ""},
-                                           UnusableFont{"folder.ttf", "/"}),
+                         ::testing::Values(UnusableFont{"arial.ttf", "this is no font",
+                                                        faceFailure},
+                                           UnusableFont{"missing.ttf", nullptr, faceFailure},
+                                           UnusableFont{"empty.ttf", "", faceFailure},
+                                           UnusableFont{"folder.ttf", "/", "not a regular file"},
+                                           UnusableFont{"fifo.ttf", "|", "not a regular file"}),
                          [](const ::testing::TestParamInfo<UnusableFont>& info) {
-                             const char* content = info.param.content;
-                             if (!content) return std::string("MissingFile");
-                             if (std::string(content) == "/") return std::string("Folder");
-                             return std::string(*content ? "TextFile" : "EmptyFile");
+                             std::string name = info.param.path;
+                             return name.substr(0, name.find('.'));
                          });
 
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType

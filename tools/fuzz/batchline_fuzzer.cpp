@@ -1,5 +1,6 @@
 // The batch interpreter's reading of lines, without running them: the input is cut at its line
-// ends as the interpreter does, and every command must come out as well-formed UTF-8.
+// ends as the interpreter does, and every command must come out as well-formed UTF-8. Its shell
+// text never lets the shell expand anything: each $ and backtick in it stands escaped.
 #include "batchline.h"
 
 #include <cstdint>
@@ -19,6 +20,20 @@ size_t sequenceLength(const std::string& text, size_t i) {
     return length;
 }
 
+// Whether the byte at i follows an odd run of backslashes, which makes it literal.
+bool escaped(const std::string& text, size_t i) {
+    size_t run = 0;
+    while (run < i && text[i - run - 1] == '\\')
+        ++run;
+    return run % 2 == 1;
+}
+
+void checkShellText(const std::string& command) {
+    std::string text = shellCommand(command);
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((text[i] == '$' || text[i] == '`') && !escaped(text, i)) std::abort();
+}
+
 void checkLine(const std::string& line) {
     BatchLine batchLine = readBatchLine(line);
     const std::string& command = batchLine.command;
@@ -27,6 +42,7 @@ void checkLine(const std::string& line) {
         if (length == 0) std::abort();
         i += length;
     }
+    checkShellText(command);
 }
 } // namespace
 

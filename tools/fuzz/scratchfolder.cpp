@@ -9,7 +9,8 @@
 namespace {
 std::string folder;
 
-// The targets put only plain files in the folder, so it empties with one pass.
+// The targets put files, FIFOs, links and empty folders there, which remove takes alike, so the
+// folder empties with one pass.
 void removeFolder() {
     if (DIR* stream = opendir(folder.c_str())) {
         while (dirent* entry = readdir(stream))

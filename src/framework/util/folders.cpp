@@ -1,7 +1,13 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +27,73 @@ template <typename Visit> void eachEntry(const std::string& folder, Visit visit)
     while (dirent* entry = readdir(stream))
         visit(std::string(entry->d_name));
     closedir(stream);
+}
+
+// Writes all the bytes at the offset; false on any failure.
+bool writeAt(int fd, const char* bytes, size_t count, off_t offset) {
+    while (count > 0) {
+        ssize_t put = pwrite(fd, bytes, count, offset);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        count -= static_cast<size_t>(put);
+        offset += put;
+    }
+    return true;
+}
+
+// Copies the bytes from start to end in pieces with 64-bit offsets. Pieces of zeros are not
+// written: the destination, fresh and empty, reads zeros there already, and stays as sparse as
+// the source. False on a short read or a failed write.
+bool copyRange(int in, int out, off_t start, off_t end, std::vector<char>& piece) {
+    for (off_t at = start; at < end;) {
+        size_t wanted = static_cast<size_t>(std::min<off_t>(end - at, piece.size()));
+        ssize_t got = pread(in, piece.data(), wanted, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        const char* bytes = piece.data();
+        bool zeros = bytes[0] == 0 && std::memcmp(bytes, bytes + 1, got - 1) == 0;
+        if (!zeros && !writeAt(out, bytes, static_cast<size_t>(got), at)) return false;
+        at += got;
+    }
+    return true;
+}
+
+// The source's size bytes into the empty destination, the holes of a sparse source skipped.
+bool copyContents(int in, int out, off_t size) {
+    std::vector<char> piece(1 << 20);
+    for (off_t at = 0; at < size;) {
+        off_t data = lseek(in, at, SEEK_DATA);
+        if (data < 0) data = errno == ENXIO ? size : at; // ENXIO: only a hole is left
+        if (data >= size) break;
+        off_t hole = lseek(in, data, SEEK_HOLE);
+        if (hole < 0 || hole > size) hole = size;
+        if (!copyRange(in, out, data, hole, piece)) return false;
+        at = hole;
+    }
+    // The length, holes at the end included; a file that shrank meanwhile is a short read.
+    struct stat now;
+    return ftruncate(out, size) == 0 && fstat(in, &now) == 0 && now.st_size >= size;
+}
+
+// An existing destination makes the rename fail, both files kept. Where the file system cannot
+// rename without replacing, a link under the new name (which refuses an existing one) and the
+// removal of the old name do it; a folder, which takes no link, is renamed after a last look.
+void renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL && errno != ENOSYS) return;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return;
+    }
+    struct stat info;
+    if (errno == EPERM && lstat(to.c_str(), &info) != 0 && errno == ENOENT)
+        std::rename(from.c_str(), to.c_str());
+}
+
+// Deletes a file, a link or any other entry but a folder, which stays.
+void deleteUnlessFolder(const std::string& path) {
+    unlink(path.c_str());
 }
 
 bool readExactly(InputFile& file, void* bytes, size_t count) {
@@ -79,8 +152,13 @@ void findFiles(const std::string& pattern, std::vector<std::string>& names, bool
 
 bool readWholeFile(InputFile& file, const std::string& path, int* bytesRead) {
     if (!openInput(file, systemPath(path))) return false;
-    int size = fileSize(systemPath(path));
-    size_t wanted = size > 0 ? static_cast<size_t>(size) : 0;
+    // The count the caller gets is an int: a larger file cannot be told whole.
+    long long size = openFileSize(file.stream);
+    if (size > INT_MAX) {
+        closeInput(file);
+        return false;
+    }
+    size_t wanted = static_cast<size_t>(size);
     file.data = static_cast<char*>(std::malloc(wanted > 0 ? wanted : 1));
     if (!file.data) {
         closeInput(file);
@@ -94,38 +172,50 @@ bool readWholeFile(InputFile& file, const std::string& path, int* bytesRead) {
 }
 
 bool copyFile(const std::string& source, const std::string& destination) {
-    if (!fileExists(systemPath(source))) return false;
-    // The source is read whole before the destination is opened, so copying a file onto
-    // itself keeps its bytes.
-    InputFile in;
-    int size = 0;
-    if (!readWholeFile(in, source, &size)) return false;
-    FILE* out = std::fopen(systemPath(destination).c_str(), "wb");
-    bool copied = out != nullptr;
-    if (out) {
-        size_t wanted = static_cast<size_t>(size);
-        copied = std::fwrite(in.data, 1, wanted, out) == wanted;
-        copied = std::fclose(out) == 0 && copied;
+    FILE* in = openRegularFile(systemPath(source));
+    if (!in) return false;
+    std::string target = systemPath(destination);
+    struct stat from, to;
+    bool opened = fstat(fileno(in), &from) == 0;
+    // Onto itself: truncating the destination would empty the source, whose bytes already stand.
+    if (opened && stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev &&
+        to.st_ino == from.st_ino) {
+        std::fclose(in);
+        return true;
     }
-    std::free(in.data);
-    return copied;
+    // Without a reader at its other end a FIFO refuses at once instead of waiting for one.
+    int out =
+        opened ? open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666)
+               : -1;
+    bool copied = out >= 0 && fstat(out, &to) == 0 && S_ISREG(to.st_mode);
+    bool written = copied && copyContents(fileno(in), out, from.st_size);
+    if (out >= 0) written = close(out) == 0 && written;
+    std::fclose(in);
+    // A partial copy is no copy: what was written goes again.
+    if (copied && !written) unlink(target.c_str());
+    return written;
 }
 
 void renameFile(const std::string& oldPath, const std::string& newPath) {
     if (!fileExists(systemPath(oldPath))) fatalError("Error renaming " + oldPath);
-    std::rename(systemPath(oldPath).c_str(), systemPath(newPath).c_str());
+    renameWithoutReplacing(systemPath(oldPath), systemPath(newPath));
 }
 
 void deleteFile(const std::string& path) {
     if (!fileExists(systemPath(path))) fatalError("Error deleting " + path);
-    std::remove(systemPath(path).c_str());
+    deleteUnlessFolder(systemPath(path));
 }
 
 void deleteMatchingFiles(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
     findFiles(folder + "/" + pattern, names, false, false);
-    for (const std::string& name : names)
-        deleteFile(folder + "/" + name);
+    // The names come from the folder itself: every byte of them, backslashes included, is
+    // part of the name, so they are joined to the folder as they are.
+    std::string base = systemPath(folder) + "/";
+    for (const std::string& name : names) {
+        if (!fileExists(base + name)) fatalError("Error deleting " + folder + "/" + name);
+        deleteUnlessFolder(base + name);
+    }
 }
 
 bool writeFixedText(OutputFile& file, const std::string& text) {

@@ -10,13 +10,21 @@ bool separatesLines(char c) {
     return byte >= 0x01 && byte <= 0x0E;
 }
 
+// Settings files are small; a larger one is refused before it is read.
+const long long settingsFileLimit = 16 << 20;
+
 // The file's bytes up to its end or its first zero byte; a file that cannot be read is fatal.
 std::string readText(const std::string& path) {
-    if (!fileExists(path)) fatalError(path);
-    int size = fileSize(path);
     InputFile in;
-    if (!openInput(in, path)) fatalError(path);
-    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    in.stream = openRegularFileOrStop(path);
+    long long size = openFileSize(in.stream);
+    if (size > settingsFileLimit) {
+        closeInput(in);
+        fatalError(path + ": settings file of " + std::to_string(size) +
+                   " bytes, larger than the " + std::to_string(settingsFileLimit) +
+                   " a settings file may have");
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
     bytes.resize(std::fread(&bytes[0], 1, bytes.size(), in.stream));
     closeInput(in);
     return bytes.substr(0, bytes.find('\0'));

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "files.h"
 #include "util.h"
@@ -7,6 +8,8 @@
 namespace {
 const size_t wordLimit = 1000;
 const size_t numberLimit = 99;
+// A text buffer holds a small hand-written data file; a larger one is refused unread.
+const long long textFileLimit = 64 << 20;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -65,11 +68,15 @@ void toValue(TextBuffer& buffer) {
 } // namespace
 
 bool loadTextBuffer(TextBuffer& buffer, const std::string& path) {
-    if (!fileExists(path)) fatalError(path);
-    int size = fileSize(path);
-    buffer.file = std::fopen(path.c_str(), "rb");
-    if (!buffer.file) fatalError(path);
-    size_t wanted = size > 0 ? static_cast<size_t>(size) : 0;
+    buffer.file = openRegularFileOrStop(path);
+    long long size = openFileSize(buffer.file);
+    if (size > textFileLimit) {
+        std::fclose(buffer.file);
+        buffer.file = nullptr;
+        fatalError(path + ": text file of " + std::to_string(size) + " bytes, larger than the " +
+                   std::to_string(textFileLimit) + " a text buffer takes");
+    }
+    size_t wanted = static_cast<size_t>(size);
     buffer.data = static_cast<char*>(std::malloc(wanted + 1));
     if (!buffer.data) fatalError("Error reading " + path + ": out of memory");
     // A file that shrank since its size was taken yields what is there, never stale bytes.

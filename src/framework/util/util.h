@@ -77,7 +77,8 @@ struct TextBuffer {
     char* cursor = nullptr; // next byte to read, never past data + length
 };
 
-// Reads the file whole and puts the cursor at its start; a missing file is fatal.
+// Reads the file whole and puts the cursor at its start; a missing file, one that is no regular
+// file, and one above 64 MiB are fatal.
 bool loadTextBuffer(TextBuffer& buffer, const std::string& path);
 // The rest of the line (at most 1000 bytes); the cursor stays.
 std::string peekLine(TextBuffer& buffer);
@@ -109,7 +110,8 @@ struct KeyValueFile {
     std::map<std::string, std::string> values; // key to value, keys compared byte-wise
 };
 
-// Replaces lines with the file's lines, then parses them when asked; a missing file is fatal.
+// Replaces lines with the file's lines, then parses them when asked; a missing file, one that is
+// no regular file, and one above 16 MiB are fatal.
 void loadLines(KeyValueFile& file, const std::string& path, bool parse);
 // Cuts the comment off every line and drops the lines left empty.
 void stripComments(KeyValueFile& file);
@@ -142,15 +144,20 @@ void listFiles(const std::string& folder, std::vector<std::string>& names,
 // Appends the names matching the wildcard, folders too and the folder part before them if asked.
 void findFiles(const std::string& pattern, std::vector<std::string>& names, bool withFolders,
                bool withFolderPart);
-// Reads the file into file.data (caller frees it), the count into bytesRead; false if unreadable.
+// Reads the file into file.data (caller frees it), the count into bytesRead; false if unreadable,
+// no regular file, or larger than an int counts.
 bool readWholeFile(InputFile& file, const std::string& path, int* bytesRead = nullptr);
-// Copies the source byte for byte; false when it is missing or the copy is not written whole.
+// Copies the regular source byte for byte in pieces, of any size, into a regular destination;
+// false when the source is missing or no regular file, and when the copy is not written whole
+// (the partial destination is then removed).
 bool copyFile(const std::string& source, const std::string& destination);
-// Renames the file; a missing old path is fatal ("Error renaming " and the path).
+// Renames the file, never over an existing destination (both are kept); a missing old path is
+// fatal ("Error renaming " and the path).
 void renameFile(const std::string& oldPath, const std::string& newPath);
-// Deletes the file; a missing path is fatal ("Error deleting " and the path).
+// Deletes the file, never a folder; a missing path is fatal ("Error deleting " and the path).
 void deleteFile(const std::string& path);
-// Deletes every file of the folder whose name matches the wildcard pattern.
+// Deletes every file of the folder whose name matches the wildcard pattern; a name is used
+// exactly as the folder lists it.
 void deleteMatchingFiles(const std::string& folder, const std::string& pattern);
 // Writes a 100-byte field: the text's first 99 bytes at most, up to a zero byte, then zeros.
 bool writeFixedText(OutputFile& file, const std::string& text);
