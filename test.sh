@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 source tools/xserver.sh
-installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev xvfb xauth xdotool doxygen \
-    x11-xkb-utils libxtst-dev lintian desktop-file-utils appstream man-db clang libclang-rt-14-dev
+installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev libpng-dev xvfb xauth \
+    xdotool doxygen x11-xkb-utils x11-xserver-utils openbox libxtst-dev lintian \
+    desktop-file-utils appstream man-db clang libclang-rt-14-dev
 
 buildInto build -DTAUPIER_BUILD_TESTS=ON
 buildInto build-sanitize -DTAUPIER_BUILD_TESTS=ON -DTAUPIER_SANITIZE=ON

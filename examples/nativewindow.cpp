@@ -1,7 +1,7 @@
 // The native window without GLUT, its frames driven by hand: the 2D set-up with its test triangle
 // and the two mouse readouts each frame; F switches full-screen, B the frame, Escape or the close
 // button ends. Run from the folder holding Images, for the readouts' font.
-#include <taupier/nativewin.h>
+#include <taupier/nativewinmessages.h>
 #include <taupier/startup.h>
 #include <taupier/text.h>
 

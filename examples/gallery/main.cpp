@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,6 +26,10 @@ GallerySettings settings;
 float transitionStart = -1e9f; // frameTimeMs when the last scene switch began
 constexpr float transitionMs = 1000;
 
+// How long a line of news (a camera saved or loaded) stays in the overlay.
+constexpr float newsMs = 4000;
+std::string news;
+float newsUntil = -1;
 constexpr int tabWidth = 180, tabHeight = 34, tabGap = 8, tabLeft = 10, tabTopMargin = 6;
 const char* const tabNames[sceneCount] = {"1 World", "2 Picking", "3 Text", "4 Panels"};
 const char* const sceneNames[sceneCount] = {"World", "Picking", "Text", "Panels"};
@@ -84,16 +89,69 @@ void initCameras() {
     cameraKeys[10] = 0;
 }
 
+// A line for the overlay, for a while, and for the terminal.
+void tell(const std::string& text) {
+    news = text;
+    newsUntil = frameTimeMs + newsMs;
+    std::printf("gallery: %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
 void saveSceneCamera(const Camera& cam) {
     OutputFile out;
-    if (!openOutput(out, cameraFile)) return;
+    if (!openOutput(out, cameraFile)) {
+        tell(std::string("cannot write ") + cameraFile);
+        return;
+    }
     saveCamera(cam, out);
     closeOutput(out);
+    tell(std::string(sceneNames[gallery.scene]) + " camera saved to " + cameraFile + ": " +
+         cameraStateText(cam));
+}
+
+// What a scene can show from: finite values, a position within the far plane's reach, angles
+// of a hundred turns at most, positive scales no larger than a hundred, the camera's own
+// projection mode.
+bool cameraFits(const Camera& loaded, const Camera& current) {
+    constexpr float farReach = 200, mostAngle = 628.3f, mostScale = 100;
+    const AnimatedFloat* positions[] = {&loaded.x, &loaded.y, &loaded.z};
+    const AnimatedFloat* angles[] = {&loaded.roll, &loaded.yaw, &loaded.pitch};
+    const float scales[] = {loaded.scale, loaded.scaleX, loaded.scaleY, loaded.scaleZ};
+    for (const AnimatedFloat* p : positions)
+        if (!std::isfinite(p->to) || std::fabs(p->to) > farReach) return false;
+    for (const AnimatedFloat* a : angles)
+        if (!std::isfinite(a->to) || std::fabs(a->to) > mostAngle) return false;
+    for (float scale : scales)
+        if (!std::isfinite(scale) || scale <= 0 || scale > mostScale) return false;
+    return loaded.projectionMode == current.projectionMode;
+}
+
+// A camera file that is whole and holds a camera the scene can show; read into a copy, so a
+// damaged one leaves the scene's camera as it was.
+bool cameraFileFits(const Camera& cam) {
+    constexpr int savedSize = 42;
+    if (fileSize(cameraFile) != savedSize) return false;
+    InputFile in;
+    if (!openInput(in, cameraFile)) return false;
+    Camera loaded = cam;
+    loadCamera(loaded, in);
+    closeInput(in);
+    return cameraFits(loaded, cam);
 }
 
 // The saved camera, reached in a glide: each value starts a glide from where it is now, and the
 // loaded targets replace the ends of those glides.
 void loadSceneCamera(Camera& cam) {
+    if (!fileExists(cameraFile)) {
+        tell(std::string("nothing to load: no ") + cameraFile + " yet (F5 saves one)");
+        return;
+    }
+    if (!cameraFileFits(cam)) {
+        std::fprintf(stderr, "gallery: %s holds no camera the scene can show; camera kept\n",
+                     cameraFile);
+        tell(std::string(cameraFile) + " is damaged: camera kept");
+        return;
+    }
     InputFile in;
     if (!openInput(in, cameraFile)) return;
     AnimatedFloat* values[] = {&cam.roll, &cam.yaw, &cam.pitch, &cam.x, &cam.y, &cam.z};
@@ -103,6 +161,8 @@ void loadSceneCamera(Camera& cam) {
     }
     loadCamera(cam, in);
     closeInput(in);
+    tell(std::string(sceneNames[gallery.scene]) + " camera loaded from " + cameraFile + ": " +
+         cameraStateText(cam));
 }
 
 void runAssetListing() {
@@ -116,6 +176,10 @@ void handleKeys(int width, int height) {
     if (pressed(keyEscape)) std::exit(0);
     for (int k = 0; k < sceneCount; ++k)
         if (pressed(key1 + k)) switchScene(k);
+    if (pressed(keyTab)) {
+        int step = keyFrames[keyShift] > 0 ? sceneCount - 1 : 1;
+        switchScene((gallery.scene + step) % sceneCount);
+    }
     if (mouse.leftFrames == 1) {
         int tab = tabUnderMouse(height);
         if (tab >= 0) switchScene(tab);
@@ -124,8 +188,9 @@ void handleKeys(int width, int height) {
     // mode, not the window's), the window to the size it had before.
     if (pressed(keyF)) setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
     Camera& cam = gallery.cameras[gallery.scene];
-    if (pressed(keyS)) saveSceneCamera(cam); // before the walk's own step back on S
-    if (pressed(keyL)) loadSceneCamera(cam);
+    // Keys of their own: the letters belong to the walk.
+    if (pressed(keyF5)) saveSceneCamera(cam);
+    if (pressed(keyF9)) loadSceneCamera(cam);
     if (pressed(keyR)) runAssetListing();
     if (pressed(keyP)) {
         std::printf("gallery: %s %s fps\n", sceneNames[gallery.scene],
@@ -190,8 +255,8 @@ void drawOverlay(int width, int height) {
     };
     const std::string keys[] = {
         sceneKeys(gallery.scene),
-        "1-4 or a tab: scene  S save camera  L load it  R list assets  P print fps  F full screen  "
-        "Esc quit",
+        "1-4, Tab or a tab: scene  F5 save camera  F9 load it  R list assets  P print fps  "
+        "F full screen  Esc quit",
     };
     set2DView(width, height, false);
     glLoadIdentity();
@@ -208,6 +273,7 @@ void drawOverlay(int width, int height) {
         drawAtlasTextPixels(*gallery.atlas, 10, y, line);
         y += step;
     }
+    if (frameTimeMs < newsUntil) drawAtlasTextPixels(*gallery.atlas, 10, y, news);
 }
 
 void drawTransition() {
@@ -303,6 +369,8 @@ int main(int, char** argv) {
     std::fflush(stdout);
     createNativeWindow(nativeWindow, "Taupier framework gallery", 1024, 768, 32, false);
     if (!nativeWindow.hwnd) return 1;
+    // The readouts start from where the pointer is, not from 0, 0 until it first moves.
+    readPointerPosition(nativeWindow);
     std::printf("gallery: renderer %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::fflush(stdout);
     gallery.scene = settings.startScene - 1;

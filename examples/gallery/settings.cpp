@@ -5,7 +5,9 @@
 #include <taupier/text.h>
 #include <taupier/util.h>
 
-#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 const char* const defaultLines[] = {
@@ -22,7 +24,7 @@ const char* const defaultLines[] = {
     "startX = 0",
     "startY = -1.5",
     "startZ = -14",
-    "// How long a camera loaded with L glides back, in milliseconds.",
+    "// How long a camera loaded with F9 glides back, in milliseconds.",
     "loadGlideMs = 800",
     "// The scene shown first, 1 to 4.",
     "startScene = 1",
@@ -36,16 +38,92 @@ void writeDefaults() {
     closeOutput(out);
 }
 
-bool hasDigit(const std::string& text) {
-    for (char c : text)
-        if (std::isdigit(static_cast<unsigned char>(c))) return true;
-    return false;
+// One key of the file: its place in the settings, the range the scene can use, and whether it
+// takes whole numbers only.
+struct SettingKey {
+    const char* name;
+    float low, high;
+    float GallerySettings::*number; // null for the whole-number key startScene
+};
+constexpr float farReach = 200; // the scenes' far plane: a start beyond it shows nothing
+const SettingKey settingKeys[] = {
+    {"moveSpeed", 0.01f, 1000, &GallerySettings::moveSpeed},
+    {"turnSpeed", 0.01f, 100, &GallerySettings::turnSpeed},
+    {"lookSensitivityX", -100, 100, &GallerySettings::lookSensitivityX},
+    {"lookSensitivityY", -100, 100, &GallerySettings::lookSensitivityY},
+    {"startX", -farReach, farReach, &GallerySettings::startX},
+    {"startY", -farReach, farReach, &GallerySettings::startY},
+    {"startZ", -farReach, farReach, &GallerySettings::startZ},
+    {"loadGlideMs", 0, 60000, &GallerySettings::loadGlideMs},
+    {"startScene", 1, sceneCount, nullptr},
+};
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-// The key's number, or the fallback when the key is absent or its value holds no digit: the
-// reader's own answer for those (0) could not be told from a real 0.
-void readFloat(const char* key, float& value) {
-    if (hasDigit(readValue(settingsFile, key))) value = readFloatValue(settingsFile, key);
+// A number as the file writes it, before anything converts it: a sign, digits, and for a
+// decimal key a fraction after a point or a comma. No exponent, no blank inside, no bare
+// fraction (the framework's reader would take .5 for 5).
+bool isNumber(const std::string& text, bool whole) {
+    size_t k = 0;
+    if (k < text.size() && (text[k] == '-' || text[k] == '+')) ++k;
+    size_t digits = k;
+    while (k < text.size() && isDigit(text[k]))
+        ++k;
+    if (k == digits) return false;
+    if (k == text.size()) return true;
+    if (whole || (text[k] != '.' && text[k] != ',')) return false;
+    size_t fraction = ++k;
+    while (k < text.size() && isDigit(text[k]))
+        ++k;
+    return k > fraction && k == text.size();
+}
+
+// The number's value for the range check alone, however many digits it has.
+double magnitude(std::string text) {
+    for (char& c : text)
+        if (c == ',') c = '.';
+    return std::strtod(text.c_str(), nullptr);
+}
+
+std::string shown(float value) {
+    return floatToTextFixed2(value);
+}
+
+void ignore(const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "gallery: %s: %s ignored: %s\n", settingsFile, what.c_str(), why.c_str());
+}
+
+// One key = value line: the value, checked before it is converted, replaces the default.
+void readSetting(GallerySettings& s, const std::string& key, const std::string& value) {
+    const SettingKey* found = nullptr;
+    for (const SettingKey& candidate : settingKeys)
+        if (key == candidate.name) found = &candidate;
+    std::string what = key + " = " + value;
+    if (!found) {
+        ignore(what, "unknown key");
+        return;
+    }
+    bool whole = found->number == nullptr;
+    std::string current = whole ? intToText(s.startScene) : shown(s.*found->number);
+    if (!isNumber(value, whole)) {
+        ignore(what, std::string(whole ? "not a whole number" : "not a number") + ", " + current +
+                         " kept");
+        return;
+    }
+    double v = magnitude(value);
+    if (v < found->low || v > found->high) {
+        std::string range = whole ? intToText(static_cast<int>(found->low)) + " to " +
+                                        intToText(static_cast<int>(found->high))
+                                  : shown(found->low) + " to " + shown(found->high);
+        ignore(what, "out of range " + range + ", " + current + " kept");
+        return;
+    }
+    if (whole)
+        s.startScene = textToInt(value);
+    else
+        s.*found->number = parseFloat(value);
 }
 } // namespace
 
@@ -54,17 +132,20 @@ GallerySettings loadSettings() {
     GallerySettings s;
     // Without a file (a read-only folder) every key keeps its default.
     if (!fileExists(settingsFile)) return s;
-    readFloat("moveSpeed", s.moveSpeed);
-    readFloat("turnSpeed", s.turnSpeed);
-    readFloat("lookSensitivityX", s.lookSensitivityX);
-    readFloat("lookSensitivityY", s.lookSensitivityY);
-    readFloat("startX", s.startX);
-    readFloat("startY", s.startY);
-    readFloat("startZ", s.startZ);
-    readFloat("loadGlideMs", s.loadGlideMs);
-    if (hasDigit(readValue(settingsFile, "startScene"))) {
-        int scene = readIntValue(settingsFile, "startScene");
-        if (scene >= 1 && scene <= sceneCount) s.startScene = scene;
+    // Line by line, as the key-value reader takes them, so each problem is told once, by line.
+    KeyValueFile file;
+    loadLines(file, settingsFile, false);
+    stripComments(file);
+    for (const std::string& line : file.lines) {
+        std::vector<std::string> pieces;
+        split(line, "=", pieces);
+        if (pieces.size() != 2) {
+            ignore("the line \"" + line + "\"", "not key = value");
+            continue;
+        }
+        trim(pieces[0]);
+        trim(pieces[1]);
+        readSetting(s, pieces[0], pieces[1]);
     }
     return s;
 }

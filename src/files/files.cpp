@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -109,7 +111,19 @@ std::string fileExtension(const std::string& path) {
 }
 
 int textToInt(const std::string& text) {
-    return std::atoi(text.c_str());
+    // As atoi reads: blanks, one sign, the digits up to the first other byte. A number beyond
+    // the int range stops at its nearer end instead of being undefined.
+    const char* c = text.c_str();
+    while (std::isspace(static_cast<unsigned char>(*c)))
+        ++c;
+    bool negative = *c == '-';
+    if (*c == '-' || *c == '+') ++c;
+    constexpr long long largest = INT_MAX, beyondSmallest = -static_cast<long long>(INT_MIN);
+    long long limit = negative ? beyondSmallest : largest;
+    long long value = 0;
+    for (; *c >= '0' && *c <= '9'; ++c)
+        value = std::min(limit, value * 10 + (*c - '0'));
+    return static_cast<int>(negative ? -value : value);
 }
 
 bool openOutput(OutputFile& file, const std::string& path) {

@@ -43,7 +43,7 @@ FILE* openRegularFileOrStop(const std::string& path);
 long long openFileSize(FILE* stream);
 // The text after the path's last dot (position 0 excluded), or empty text.
 std::string fileExtension(const std::string& path);
-// The C library's atoi of the text.
+// The C library's atoi of the text, a number beyond the int range giving INT_MAX or INT_MIN.
 int textToInt(const std::string& text);
 
 // Opens the path for writing in binary mode, truncating it; false when it cannot, at once for a

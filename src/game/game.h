@@ -65,6 +65,9 @@ void startAssetDecoding();
 // Loads the fifteen images and builds the three fonts; the first failure in their order ends
 // through fatalError.
 void loadAssets();
+// Uploads the slot's pixels the first time it is shown, when they were kept back for it (the
+// in-game background waits for the first game); nothing otherwise.
+void uploadOnFirstShow(int slot);
 
 // The frame's picture: background, board, panel; ends the process when Escape was just pressed.
 void drawScene();

@@ -5,26 +5,42 @@
 #include <cstdlib>
 
 namespace {
+// The text of one panel line, built in a buffer kept from frame to frame: once it has grown to
+// the longest line, a still panel takes nothing from the heap. Valid until the next call.
+std::string& lineText(const char* words) {
+    static std::string line;
+    line.assign(words);
+    return line;
+}
+
+// The words, a number and the words after it.
+std::string& lineText(const char* words, int number, const char* after = "") {
+    std::string& line = lineText(words);
+    line += intToText(number);
+    line += after;
+    return line;
+}
+
 // The blank strip behind a line of text, placed by its bottom-left corner.
 void drawStrip(float x, float y, float scaleX, float scaleY) {
     drawSpriteStretched(textureSlots[11], x, y, scaleX, scaleY);
 }
 
 // One mouse button's line of the legend: a violet strip, the text in white, the image it puts.
-void drawLegend(float y, const std::string& text, int slot) {
+void drawLegend(float y, const char* text, int slot) {
     glColor3f(0.6f, 0.4f, 1);
     drawStrip(740, y, 0.37f, 0.35f);
     glColor3f(1, 1, 1);
-    printText(labelFont, 750, y + 10, text, 1);
+    printText(labelFont, 750, y + 10, lineText(text), 1);
     drawSprite(textureSlots[slot], 975, y + 20, 0.34f);
 }
 
 void drawSettingLines() {
     drawStrip(550, 390, 0.47f, 0.35f);
-    printText(labelFont, 560, 400, "Nombre de vies     = " + intToText(game.lives), 1);
+    printText(labelFont, 560, 400, lineText("Nombre de vies     = ", game.lives), 1);
     drawStrip(550, 290, 0.47f, 0.35f);
     printText(labelFont, 560, 300,
-              "Temps = " + intToText(static_cast<int>(game.timeLimit)) + " secondes", 1);
+              lineText("Temps = ", static_cast<int>(game.timeLimit), " secondes"), 1);
     drawLegend(140, "Bouton gauche = ", 3);
     drawLegend(90, "Bouton droit  = ", 13);
     glColor3f(1, 1, 1);
@@ -55,11 +71,11 @@ void runSetup(const BoardCounts& counts) {
     game.livesLeft = static_cast<float>(game.lives);
     if (game.gamesStarted > 0) {
         drawStrip(110, 40, 0.47f, 0.3f);
-        printText(hudFont, 120, 50,
-                  "Bonnes pelles = " + intToText(counts.good) + " / " + intToText(counts.placed),
-                  0.8f);
+        std::string& results = lineText("Bonnes pelles = ", counts.good, " / ");
+        results += intToText(counts.placed);
+        printText(hudFont, 120, 50, results, 0.8f);
         drawStrip(110, 5, 0.47f, 0.3f);
-        printText(hudFont, 120, 15, "Bombes en jeu  = " + intToText(counts.mines), 0.8f);
+        printText(hudFont, 120, 15, lineText("Bombes en jeu  = ", counts.mines), 0.8f);
     }
 }
 
@@ -68,12 +84,12 @@ void runGame(const BoardCounts& counts) {
     drawButton(880, 140, 14, 0.4f, 69);
     game.timeLeft -= frameClock.deltaSeconds;
     drawStrip(550, 390, 0.47f, 0.35f);
-    printText(hudFont, 560, 400,
-              "Temps = " + intToText(static_cast<int>(game.timeLeft)) + " secondes", 1);
+    printText(hudFont, 560, 400, lineText("Temps = ", static_cast<int>(game.timeLeft), " secondes"),
+              1);
     drawStrip(550, 340, 0.47f, 0.35f);
-    printText(hudFont, 560, 350, "Pelles mises  = " + intToText(counts.placed), 1);
+    printText(hudFont, 560, 350, lineText("Pelles mises  = ", counts.placed), 1);
     drawStrip(550, 290, 0.47f, 0.35f);
-    printText(hudFont, 560, 300, "Bombes en jeu = " + intToText(counts.mines), 1);
+    printText(hudFont, 560, 300, lineText("Bombes en jeu = ", counts.mines), 1);
     if (game.timeLeft <= 0) stopAndRevealAll();
 }
 } // namespace
@@ -98,9 +114,9 @@ void drawPanel() {
     bool inGame = game.inGame;
     glColor3f(0.91f, 0.91f, 0.7f);
     drawStrip(550, 550, 0.47f, 0.35f);
-    printText(labelFont, 560, 560, "Nombre de cases X  = " + intToText(game.columns), 1);
+    printText(labelFont, 560, 560, lineText("Nombre de cases X  = ", game.columns), 1);
     drawStrip(550, 490, 0.47f, 0.35f);
-    printText(labelFont, 560, 500, "Nombre de cases Y  = " + intToText(game.rows), 1);
+    printText(labelFont, 560, 500, lineText("Nombre de cases Y  = ", game.rows), 1);
     if (!inGame) drawSettingLines();
     glColor3f(1, 1, 1);
     drawSprite(textureSlots[10], 0.5f * app.windowWidth, app.windowHeight - 80.0f, 0.7f);
@@ -115,7 +131,9 @@ void drawPanel() {
 }
 
 void drawScene() {
-    drawSpriteStretched(textureSlots[game.inGame ? 4 : 2], 0, 0, 1, 1);
+    int background = game.inGame ? 4 : 2;
+    uploadOnFirstShow(background);
+    drawSpriteStretched(textureSlots[background], 0, 0, 1, 1);
     drawBoard();
     drawPanel();
     if (keyFrames[keyEscape] == 1) std::exit(0);

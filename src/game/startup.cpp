@@ -91,12 +91,19 @@ std::mutex decodedLock;
 std::condition_variable assetDecoded;
 std::thread decoder;
 
+// Free heap above this is given back to the system; a frame never frees as much at once.
+constexpr int keptHeapBytes = 64 << 20;
+
+// The in-game background is not shown before the first game: its pixels wait for it.
+constexpr int lateSlot = 4;
+DecodedPicture latePicture;
+
 void decodeAsset(int k, DecodedAsset& asset) {
     try {
         if (k < textureSlotCount) {
             const SlotImage& image = slotImages[k];
-            asset.picture =
-                decodeTextureFile(image.path, image.blackIsTransparent, pictureBudgetSide);
+            auto decode = image.slot == lateSlot ? decodeTextureFileForLater : decodeTextureFile;
+            asset.picture = decode(image.path, image.blackIsTransparent, pictureBudgetSide);
         } else {
             const FontAsset& f = fontAssets[k - textureSlotCount];
             asset.glyphs = rasteriseFont(*f.font, f.path, f.size);
@@ -143,12 +150,23 @@ void joinDecoder() {
 }
 
 void uploadAsset(int k, DecodedAsset& asset) {
-    if (k < textureSlotCount)
-        uploadDecodedTexture(textureSlots[slotImages[k].slot], asset.picture);
+    int slot = k < textureSlotCount ? slotImages[k].slot : -1;
+    if (slot == lateSlot) {
+        nameDecodedTexture(textureSlots[slot], asset.picture);
+        latePicture = std::move(asset.picture);
+        asset.picture = DecodedPicture();
+    } else if (k < textureSlotCount)
+        uploadDecodedTexture(textureSlots[slot], asset.picture);
     else
         buildGlyphsFrom(*fontAssets[k - textureSlotCount].font, asset.glyphs);
 }
 } // namespace
+
+void uploadOnFirstShow(int slot) {
+    if (slot != lateSlot || latePicture.path.empty()) return;
+    uploadNamedTexture(textureSlots[slot], latePicture);
+    latePicture = DecodedPicture();
+}
 
 void startAssetDecoding() {
     if (decoder.joinable()) return;
@@ -178,4 +196,8 @@ void loadAssets() {
     decoder.join();
     // The thread's decoding buffers are freed; its heap goes back to the system with them.
     malloc_trim(0);
+    // From here on the heap keeps what it has: the driver takes and gives back tens of 64 KiB
+    // blocks every frame, and a heap trimmed at each give-back would be grown again by page
+    // faults on the next frame.
+    mallopt(M_TRIM_THRESHOLD, keptHeapBytes);
 }

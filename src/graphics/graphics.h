@@ -44,9 +44,19 @@ struct DecodedPicture {
     bool withAlpha = false;
     PictureSurface* surface = nullptr; // decoded by the image library, in the upload layout
     unsigned char* pixels = nullptr;   // a BMP's packed rows (malloc'd), RGBA when withAlpha
+    std::string bytes; // instead of the surface, the file's bytes, decoded again at the upload
 };
 // Reads and decodes the file as loadTexture would, without GL; its failures are loadTexture's.
 DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide);
+// Reads and decodes the file as decodeTextureFile does, so that its failures come now, but
+// keeps only the file's bytes of a picture that is no BMP, for an upload much later.
+DecodedPicture decodeTextureFileForLater(const std::string& path, bool blackIsTransparent,
+                                         int maxSide);
+// Checks the picture against the GL limit and fills the record as uploadDecodedTexture does,
+// with a texture name but no pixels yet.
+void nameDecodedTexture(Texture& texture, const DecodedPicture& picture);
+// Uploads the picture into the texture that nameDecodedTexture named, then frees its pixels.
+void uploadNamedTexture(const Texture& texture, DecodedPicture& picture);
 // Uploads the picture into the record as loadTexture does, then frees its pixels.
 void uploadDecodedTexture(Texture& texture, DecodedPicture& picture);
 // Frees a decoded picture's pixels without uploading them.

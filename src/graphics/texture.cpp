@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 // An uncompressed picture of the largest size the budget allows, with room for its headers.
@@ -432,7 +433,10 @@ void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName
     textureName = uploadBmp(path, AlphaRule::brightness, width, height);
 }
 
-DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide) {
+namespace {
+// Decodes the file; the bytes of a picture that is no BMP stay in keptBytes when one is given.
+DecodedPicture decodeFile(const std::string& path, bool blackIsTransparent, int maxSide,
+                          std::string* keptBytes) {
     std::fclose(openRegularFileOrStop(path));
     DecodedPicture picture;
     picture.path = path;
@@ -445,25 +449,59 @@ DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparen
         return picture;
     }
     picture.withAlpha = pictureAlpha(path);
-    SDL_Surface* surface = decodePicture(pictureBytes(path), path, maxSide);
+    std::string bytes = pictureBytes(path);
+    SDL_Surface* surface = decodePicture(bytes, path, maxSide);
     picture.surface = reinterpret_cast<PictureSurface*>(surface);
     picture.width = surface->w;
     picture.height = surface->h;
+    if (keptBytes) *keptBytes = std::move(bytes);
+    return picture;
+}
+} // namespace
+
+DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparent, int maxSide) {
+    return decodeFile(path, blackIsTransparent, maxSide, nullptr);
+}
+
+DecodedPicture decodeTextureFileForLater(const std::string& path, bool blackIsTransparent,
+                                         int maxSide) {
+    std::string bytes;
+    DecodedPicture picture = decodeFile(path, blackIsTransparent, maxSide, &bytes);
+    if (picture.surface) {
+        // Decoding the same bytes again gives the same pixels, and the bytes are far fewer.
+        SDL_FreeSurface(librarySurface(picture.surface));
+        picture.surface = nullptr;
+        picture.bytes = std::move(bytes);
+    }
     return picture;
 }
 
-void uploadDecodedTexture(Texture& texture, DecodedPicture& picture) {
+void nameDecodedTexture(Texture& texture, const DecodedPicture& picture) {
     // Decoded before the limit was known, a picture still meets it here, or nothing is uploaded.
     refuseOversized(picture.path, picture.width, picture.height, maxTextureSide());
     texture.width = picture.width;
     texture.height = picture.height;
     texture.id = static_cast<int32_t>(newNearestTexture());
+    texture.alphaTest = picture.withAlpha;
+}
+
+void uploadNamedTexture(const Texture& texture, DecodedPicture& picture) {
+    if (!picture.bytes.empty()) {
+        picture.surface = reinterpret_cast<PictureSurface*>(
+            decodePicture(picture.bytes, picture.path, maxTextureSide()));
+        picture.bytes = std::string();
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.id));
     if (picture.surface)
         uploadSurface(librarySurface(picture.surface), picture.withAlpha);
     else
         uploadPacked(picture.pixels, picture.width, picture.height, picture.withAlpha);
-    texture.alphaTest = picture.withAlpha;
     freeDecodedPicture(picture);
+}
+
+void uploadDecodedTexture(Texture& texture, DecodedPicture& picture) {
+    nameDecodedTexture(texture, picture);
+    uploadNamedTexture(texture, picture);
 }
 
 void freeDecodedPicture(DecodedPicture& picture) {
@@ -471,6 +509,7 @@ void freeDecodedPicture(DecodedPicture& picture) {
     std::free(picture.pixels);
     picture.surface = nullptr;
     picture.pixels = nullptr;
+    picture.bytes = std::string();
 }
 
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent) {

@@ -191,6 +191,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PeekMessageA(MSG* message, HWND window, UINT firstMessage, UINT lastMessage, UINT remove);
 // Hands the message to its window's class procedure; its result.
 LRESULT DispatchMessageA(const MSG* message);
+// Where the pointer is on the screen; false without a display.
+BOOL GetCursorPos(POINT* point);
+// Turns a screen point into one of the window's client area, from its top-left corner.
+BOOL ScreenToClient(HWND window, POINT* point);
 // Screen width or height in pixels as the display runs now; 0 without a display.
 int GetSystemMetrics(int index);
 

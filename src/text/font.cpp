@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -32,16 +33,65 @@ int largestGlyphSide(const FT_Face face) {
     return std::min(4096, std::max(64, fourEms));
 }
 
-void uploadGlyphTexture(GLuint name, const GlyphImage& glyph) {
-    glBindTexture(GL_TEXTURE_2D, name);
+// A glyph's grey bitmap, kept from the font's build until the glyph is first drawn, and the
+// texture it goes into.
+struct WaitingGlyph {
+    GLuint texture = 0; // 0: nothing waits
+    int width = 0, rows = 0, textureWidth = 1, textureHeight = 1;
+    std::vector<unsigned char> grey;
+};
+
+// The glyphs of every font whose pixels are not uploaded yet, by the font's list base (which no
+// two fonts share).
+struct WaitingFont {
+    WaitingGlyph glyphs[256];
+    int count = 0;
+};
+std::map<unsigned int, WaitingFont> waitingFonts;
+
+// Only the bitmap is kept: most glyphs of a font are never drawn, and a texture's padding to
+// powers of two holds nothing but zeros.
+void keepForFirstDraw(unsigned int listBase, GLuint texture, unsigned char code,
+                      const GlyphImage& glyph) {
+    WaitingFont& font = waitingFonts[listBase];
+    WaitingGlyph& waiting = font.glyphs[code];
+    if (!waiting.texture) font.count += 1;
+    waiting.texture = texture;
+    waiting.width = glyph.width;
+    waiting.rows = glyph.rows;
+    waiting.textureWidth = glyph.textureWidth;
+    waiting.textureHeight = glyph.textureHeight;
+    waiting.grey.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+    for (int j = 0; j < glyph.rows; ++j)
+        for (int i = 0; i < glyph.width; ++i)
+            waiting.grey[static_cast<size_t>(j) * glyph.width + i] =
+                glyph.texels[2 * (static_cast<size_t>(j) * glyph.textureWidth + i)];
+}
+
+// Luminance and alpha both hold the grey value, so one two-channel texel samples to exactly what
+// an RGBA one would: the glyph modulates the current colour and its edges fade out.
+void uploadWaitingGlyph(WaitingGlyph& glyph) {
+    std::vector<unsigned char> texels(
+        static_cast<size_t>(glyph.textureWidth) * glyph.textureHeight * 2, 0);
+    for (int j = 0; j < glyph.rows; ++j)
+        for (int i = 0; i < glyph.width; ++i) {
+            unsigned char grey = glyph.grey[static_cast<size_t>(j) * glyph.width + i];
+            size_t texel = 2 * (static_cast<size_t>(j) * glyph.textureWidth + i);
+            texels[texel] = grey;
+            texels[texel + 1] = grey;
+        }
+    glBindTexture(GL_TEXTURE_2D, glyph.texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     // A texture one texel wide has rows of 2 bytes, which the default alignment of 4 would
-    // read past the end of the buffer.
+    // read past the end of the buffer; the caller's alignment is given back.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, glyph.textureWidth, glyph.textureHeight, 0,
-                 GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, glyph.texels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8_ALPHA8, glyph.textureWidth, glyph.textureHeight, 0,
+                 GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    glyph = WaitingGlyph();
 }
 
 // The quad's origin is on the baseline with y upwards; texture row 0, the bitmap's top row,
@@ -137,9 +187,10 @@ void allocateGlyphs(Font& font) {
     glGenTextures(glyphTextureCount, font.glyphTextures);
 }
 
+// The list now; the pixels when the glyph is first drawn.
 void uploadGlyph(unsigned int listBase, unsigned int* glyphTextures, unsigned char code,
                  const GlyphImage& glyph) {
-    uploadGlyphTexture(glyphTextures[code], glyph);
+    keepForFirstDraw(listBase, glyphTextures[code], code, glyph);
     recordGlyphList(listBase + code, glyphTextures[code], glyph);
 }
 } // namespace
@@ -193,6 +244,19 @@ void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs) {
         uploadGlyph(font.listBase, font.glyphTextures, static_cast<unsigned char>(code), glyph);
         font.advances[code] = static_cast<float>(glyph.advance);
     }
+}
+
+void uploadGlyphs(const Font& font, const std::string& text) {
+    auto found = waitingFonts.find(font.listBase);
+    if (found == waitingFonts.end()) return;
+    WaitingFont& waiting = found->second;
+    for (char c : latin1Text(text)) {
+        WaitingGlyph& glyph = waiting.glyphs[static_cast<unsigned char>(c)];
+        if (!glyph.texture) continue;
+        uploadWaitingGlyph(glyph);
+        waiting.count -= 1;
+    }
+    if (waiting.count == 0) waitingFonts.erase(found);
 }
 
 void openFontFace(Font& font, const std::string& path, int size) {

@@ -72,11 +72,14 @@ void buildGlyphs(Font& font);
 std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int size);
 // Allocates the font's lists and textures and builds them from rasteriseFont's glyphs.
 void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs);
-// Builds code's texture and display list; returns its advance in pixels (0 when none).
+// Builds code's display list and keeps its pixels for the texture, uploaded on the first draw;
+// returns its advance in pixels (0 when none).
 float buildGlyph(FT_FaceRec_* face, unsigned char code, unsigned int listBase,
                  unsigned int* glyphTextures);
 
-// The three take the text as latin1Text reads it.
+// The four take the text as latin1Text reads it.
+// Uploads the pixels of the text's glyphs that have not been drawn yet (printText does it).
+void uploadGlyphs(const Font& font, const std::string& text);
 // Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled.
 void printText(const Font& font, float x, float y, const std::string& text, float scale);
 // Sum of the advances of the text's characters, times the scale.

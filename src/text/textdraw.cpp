@@ -25,6 +25,7 @@ void popPixelProjection() {
 } // namespace
 
 void printText(const Font& font, float x, float y, const std::string& text, float scale) {
+    uploadGlyphs(font, text);
     pushPixelProjection();
     glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
     glMatrixMode(GL_MODELVIEW);

@@ -19,6 +19,7 @@
 
 namespace {
 const char* const title = "Taupier framework gallery";
+constexpr size_t npos = std::string::npos;
 
 // The tab bar along the top: four tabs of 180 by 34 pixels, 8 apart, 10 from the left edge,
 // 6 below the top edge. A point on the right of tab k, clear of its label:
@@ -246,16 +247,82 @@ TEST_F(Gallery, ASavedCameraIsLoadedBack) {
     pointAt(game, 1000, 20); // off the grid: no triangle lit
     pause(0.3);
     std::vector<Rgb> before = sample();
-    type("s");
+    type("F5");
     EXPECT_TRUE(
         eventually([&] { return readFileBytes(folder + "/gallery-camera.bin").size() == 42; }));
+    EXPECT_TRUE(eventually([&] { return output().find("Picking camera saved to") != npos; }));
+    // Saving does not move the view it saves.
+    pause(0.3);
+    EXPECT_LE(differing(before, sample()), 2) << "the save key moved the camera";
     hold("z", 0.6);
     hold("q", 0.3);
     pause(0.3);
     EXPECT_GT(differing(before, sample()), 20) << "the camera did not move";
-    type("l");
+    type("F9");
     pause(1.5); // the glide back
     EXPECT_LE(differing(before, sample()), 2);
+    EXPECT_NE(output().find("Picking camera loaded from gallery-camera.bin"), npos) << output();
+}
+
+// White pixels of the overlay's text in the band above the two key lines, where news shows.
+int newsPixels(const GameWindow& game) {
+    int count = 0;
+    for (int y = 40; y <= 110; y += 2)
+        for (int x = 10; x <= 600; x += 2) {
+            Rgb p = pixelAt(game, x, y);
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++count;
+        }
+    return count;
+}
+
+TEST_F(Gallery, LoadingWithNothingSavedSaysSo) {
+    start();
+    type("2");
+    ASSERT_TRUE(eventually([&] { return sceneShown(1); }));
+    settle();
+    int quiet = newsPixels(game);
+    type("F9");
+    EXPECT_TRUE(eventually([&] {
+        return output().find("nothing to load: no gallery-camera.bin") != npos;
+    })) << output();
+    EXPECT_TRUE(eventually([&] { return newsPixels(game) > quiet + 20; }));
+}
+
+TEST_F(Gallery, ADamagedCameraFileIsRefusedAndTheViewStays) {
+    writeFileBytes(folder + "/gallery-camera.bin", std::string(42, '\xFF'));
+    start();
+    type("2");
+    ASSERT_TRUE(eventually([&] { return sceneShown(1); }));
+    settle();
+    pointAt(game, 1000, 20);
+    pause(0.3);
+    std::vector<Rgb> before = sample();
+    type("F9");
+    EXPECT_TRUE(eventually([&] {
+        return output().find("gallery-camera.bin holds no camera the scene can show") != npos;
+    })) << output();
+    pause(1.5); // as long as a glide to a loaded camera would take
+    EXPECT_LE(differing(before, sample()), 2);
+    EXPECT_TRUE(sceneShown(1));
+    // What is saved next is the camera on screen, not the damaged one.
+    type("F5");
+    EXPECT_TRUE(eventually([&] { return output().find("camera saved to") != npos; }));
+    EXPECT_NE(readFileBytes(folder + "/gallery-camera.bin"), std::string(42, '\xFF'));
+}
+
+TEST_F(Gallery, TabStepsThroughTheScenesAndShiftTabBack) {
+    start();
+    ASSERT_TRUE(eventually([&] { return sceneShown(0); }));
+    for (int scene : {1, 2, 3, 0}) {
+        type("Tab");
+        EXPECT_TRUE(eventually([&] { return sceneShown(scene); })) << "forward to " << scene + 1;
+        settle();
+    }
+    for (int scene : {3, 2}) {
+        type("shift+Tab");
+        EXPECT_TRUE(eventually([&] { return sceneShown(scene); })) << "back to " << scene + 1;
+        settle();
+    }
 }
 
 TEST_F(Gallery, TheMiddleButtonLooksAndTheWheelMovesAlong) {
@@ -296,7 +363,7 @@ const char* const defaultSettings =
     "startX = 0\r\n"
     "startY = -1.5\r\n"
     "startZ = -14\r\n"
-    "// How long a camera loaded with L glides back, in milliseconds.\r\n"
+    "// How long a camera loaded with F9 glides back, in milliseconds.\r\n"
     "loadGlideMs = 800\r\n"
     "// The scene shown first, 1 to 4.\r\n"
     "startScene = 1\r\n";
@@ -325,6 +392,57 @@ TEST_F(Gallery, ADamagedSettingsFileKeepsTheDefaultsOfWhatItLacks) {
     EXPECT_TRUE(eventually([&] { return sceneShown(2); }));
     EXPECT_EQ(readFileBytes(folder + "/gallery.ini"), damaged);
 }
+
+struct SettingsProblem {
+    const char* name;
+    std::string line;
+    std::string message;  // the line on the standard error
+    std::string settings; // the settings as the program then prints them, in part
+};
+
+void PrintTo(const SettingsProblem& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GallerySettingsProblems : public Gallery,
+                                public ::testing::WithParamInterface<SettingsProblem> {};
+
+TEST_P(GallerySettingsProblems, EachIgnoredLineIsToldAndItsDefaultKept) {
+    const SettingsProblem& c = GetParam();
+    writeFileBytes(folder + "/gallery.ini", c.line + "\r\nturnSpeed = 3\r\n");
+    start();
+    std::string said = output();
+    EXPECT_NE(said.find("gallery: gallery.ini: " + c.message + "\n"), npos) << said;
+    // Once, by line.
+    EXPECT_EQ(said.find("gallery.ini:"), said.rfind("gallery.ini:")) << said;
+    EXPECT_NE(said.find(c.settings), npos) << said;
+    EXPECT_NE(said.find("turnSpeed=3.00"), npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, GallerySettingsProblems,
+    ::testing::Values(
+        SettingsProblem{"SceneOutOfRange", "startScene = 9",
+                        "startScene = 9 ignored: out of range 1 to 4, 1 kept", "startScene=1"},
+        SettingsProblem{"ElevenDigits", "moveSpeed = 99999999999",
+                        "moveSpeed = 99999999999 ignored: out of range 0.01 to 1000.00, 5.00 kept",
+                        "moveSpeed=5.00"},
+        SettingsProblem{"HundredThousandNines", "moveSpeed = " + std::string(100000, '9'),
+                        "moveSpeed = " + std::string(100000, '9') +
+                            " ignored: out of range 0.01 to 1000.00, 5.00 kept",
+                        "moveSpeed=5.00"},
+        SettingsProblem{"Exponent", "loadGlideMs = 1e3",
+                        "loadGlideMs = 1e3 ignored: not a number, 800.00 kept",
+                        "loadGlideMs=800.00"},
+        SettingsProblem{"FractionOfAScene", "startScene = 2.5",
+                        "startScene = 2.5 ignored: not a whole number, 1 kept", "startScene=1"},
+        SettingsProblem{"UnknownKey", "startW = 3", "startW = 3 ignored: unknown key",
+                        "start=0.00 -1.50 -14.00"},
+        SettingsProblem{"NoKeyAndValue", "startY", "the line \"startY\" ignored: not key = value",
+                        "start=0.00 -1.50 -14.00"}),
+    [](const ::testing::TestParamInfo<SettingsProblem>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(Gallery, AClickOnASphereSinksTheBarsThatRiseBack) {
     start();

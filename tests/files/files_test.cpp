@@ -2,8 +2,11 @@
 #include "support.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 using FatalError = ScratchDir;
 using FileProbes = ScratchDir;
@@ -58,6 +61,34 @@ TEST(TextToInt, BehavesAsAtoi) {
     EXPECT_EQ(textToInt("x1"), 0);
     EXPECT_EQ(textToInt(""), 0);
 }
+
+struct BeyondRange {
+    const char* name;
+    std::string text;
+    int value;
+};
+
+void PrintTo(const BeyondRange& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TextToIntRange : public ::testing::TestWithParam<BeyondRange> {};
+
+TEST_P(TextToIntRange, StopsAtTheNearerEndOfTheIntRange) {
+    EXPECT_EQ(textToInt(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, TextToIntRange,
+    ::testing::Values(BeyondRange{"Largest", "2147483647", INT_MAX},
+                      BeyondRange{"Smallest", "-2147483648", INT_MIN},
+                      BeyondRange{"OneAboveLargest", "2147483648", INT_MAX},
+                      BeyondRange{"OneBelowSmallest", "-2147483649", INT_MIN},
+                      BeyondRange{"ElevenDigits", "99999999999", INT_MAX},
+                      BeyondRange{"ElevenDigitsNegative", "-99999999999x", INT_MIN},
+                      BeyondRange{"HundredThousandNines", std::string(100000, '9'), INT_MAX},
+                      BeyondRange{"LeadingZerosInRange", "  +000000000000000012", 12}),
+    [](const ::testing::TestParamInfo<BeyondRange>& info) { return std::string(info.param.name); });
 
 // Whatever is there but no regular file: a FIFO nothing writes to (opening it for reading would
 // wait for ever), a folder, a link to a device without end. The probes answer at once, and the

@@ -1,5 +1,5 @@
-#include "nativewin.h"
 #include "nativewin_xserver.h"
+#include "nativewinmessages.h"
 #include "startup.h"
 #include "support.h"
 
@@ -9,6 +9,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -42,6 +45,19 @@ class NativeWindowTest : public ScratchDir {
         return false;
     }
 
+    // Pumps until the server holds the window at the size, then a while longer, so the echoes
+    // of every request made so far have come in and been handled.
+    void pumpUntilServerHolds(int width, int height) {
+        EXPECT_TRUE(pumpUntil([&] {
+            Geometry at = windowGeometry(nativeWindow.hwnd);
+            return at.width == width && at.height == height;
+        }));
+        for (int k = 0; k < 50; ++k) {
+            pumpNativeWindow(nativeWindow);
+            pause(0.01);
+        }
+    }
+
     void open(int width, int height, bool fullscreen = false) {
         createNativeWindow(nativeWindow, "Native", width, height, 32, fullscreen);
         ASSERT_NE(nativeWindow.hwnd, 0u);
@@ -61,11 +77,17 @@ int exitStatusWithin(pid_t pid, double seconds) {
     return -1;
 }
 
-// A subprocess that opens the native window and pumps its events until something ends it.
-pid_t windowProcess(const std::string& title, int width, int height, bool fullscreen) {
+// A subprocess that opens the native window and pumps its events until something ends it; with
+// a second title, a second window after the first.
+pid_t windowProcess(const std::string& title, int width, int height, bool fullscreen,
+                    const std::string& secondTitle = "") {
     pid_t pid = fork();
     if (pid == 0) {
+        rlimit noCore = {0, 0}; // a signal that dumps core leaves no file behind
+        setrlimit(RLIMIT_CORE, &noCore);
         createNativeWindow(nativeWindow, title, width, height, 32, fullscreen);
+        if (!secondTitle.empty())
+            createNativeWindow(nativeWindow, secondTitle, 320, 240, 32, false);
         for (int k = 0; k < 2000; ++k) {
             pumpNativeWindow(nativeWindow);
             pause(0.01);
@@ -252,6 +274,231 @@ TEST_F(NativeWindowTest, FullScreenOffBeforeAnyOnGivesTheStartUpSize) {
     EXPECT_EQ(windowHeightF, 0.0f);
 }
 
+struct ZeroSizeCase {
+    const char* name;
+    int width, height;
+    bool underWindowManager;
+};
+
+void PrintTo(const ZeroSizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NativeWindowZeroSize : public NativeWindowTest,
+                             public ::testing::WithParamInterface<ZeroSizeCase> {};
+
+// Both moves are made before the server's echoes of them are read: the older echo is no news,
+// and the 1-pixel stand-in of a zero side never reaches the size or the viewport.
+TEST_P(NativeWindowZeroSize, TwoMovesBeforeAPumpKeepTheLastSizeAsGiven) {
+    const ZeroSizeCase& c = GetParam();
+    if (c.underWindowManager) startWindowManager();
+    open(300, 200);
+    moveNativeWindow(nativeWindow, 0, 0, 500, 400);
+    moveNativeWindow(nativeWindow, 0, 0, c.width, c.height);
+    pumpUntilServerHolds(std::max(c.width, 1), std::max(c.height, 1));
+    EXPECT_EQ(windowWidthF, static_cast<float>(c.width));
+    EXPECT_EQ(windowHeightF, static_cast<float>(c.height));
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], c.width);
+    EXPECT_EQ(viewport[3], c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NativeWindowZeroSize,
+                         ::testing::Values(ZeroSizeCase{"NoWidth", 0, 50, false},
+                                           ZeroSizeCase{"NoHeight", 300, 0, false},
+                                           ZeroSizeCase{"NoWidthUnderAWindowManager", 0, 50, true},
+                                           ZeroSizeCase{"NoHeightUnderAWindowManager", 300, 0,
+                                                        true}),
+                         [](const ::testing::TestParamInfo<ZeroSizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(NativeWindowTest, FullScreenOffUnderAWindowManagerGivesTheStartUpSize) {
+    startWindowManager();
+    open(1024, 768, true);
+    ASSERT_TRUE(nativeWindow.fullscreen);
+    pumpUntilServerHolds(1024, 768);
+    setFullscreen(nativeWindow, false, 0, 0);
+    EXPECT_FALSE(nativeWindow.fullscreen);
+    pumpUntilServerHolds(300, 1);
+    EXPECT_EQ(windowWidthF, 300.0f);
+    EXPECT_EQ(windowHeightF, 0.0f);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 300);
+    EXPECT_EQ(viewport[3], 0);
+}
+
+TEST_F(NativeWindowTest, AResizeFromOutsideAfterTheProgramsOwnIsStillNews) {
+    open(640, 480);
+    moveNativeWindow(nativeWindow, 0, 0, 500, 400);
+    resizeFromOutside(nativeWindow.hwnd, 420, 310);
+    ASSERT_TRUE(pumpUntil([] { return windowWidthF == 420.0f; }));
+    EXPECT_EQ(windowHeightF, 310.0f);
+}
+
+class NativeWindowTwoWindows : public NativeWindowTest,
+                               public ::testing::WithParamInterface<int> {};
+
+// Each window answers its own close button, the older as well as the newer.
+TEST_P(NativeWindowTwoWindows, EitherWindowsCloseButtonEndsTheProcess) {
+    const char* const titles[] = {"Older", "Newer"};
+    pid_t pid = windowProcess(titles[0], 400, 300, false, titles[1]);
+    unsigned long newer = findNamedWindow(titles[1], 20);
+    unsigned long closed = newer ? findNamedWindow(titles[GetParam()], 20) : 0;
+    if (!closed) exitStatusWithin(pid, 0); // leaves no window process behind
+    ASSERT_NE(closed, 0u);
+    requestClose(closed);
+    EXPECT_EQ(exitStatusWithin(pid, 20), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closed, NativeWindowTwoWindows, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "OlderFirst" : "NewerFirst");
+                         });
+
+TEST_F(NativeWindowTest, TheOlderWindowsEventsAreTakenToo) {
+    open(400, 300);
+    HWND older = nativeWindow.hwnd;
+    open(320, 240);
+    movePointer(older, 380, 280); // beside the newer window, which covers the older's corner
+    ASSERT_TRUE(pumpUntil([] { return mouse.rawX == 380; }));
+    MSG left = MSG();
+    EXPECT_FALSE(PeekMessageA(&left, older, 0, 0, PM_NOREMOVE));
+}
+
+// What a window destroyed by another client had queued is dropped with it, and nothing of it
+// reaches the shell's state.
+TEST_F(NativeWindowTest, ADestroyedWindowsMessagesAreDropped) {
+    open(400, 300);
+    HWND older = nativeWindow.hwnd;
+    open(320, 240);
+    HWND newer = nativeWindow.hwnd;
+    movePointer(older, 380, 280); // beside the newer window
+    pause(0.2);
+    destroyFromOutside(older);
+    pumpUntilServerHolds(320, 240);
+    EXPECT_NE(mouse.rawX, 380);
+    EXPECT_EQ(GetDC(older), nullptr);
+    EXPECT_NE(GetDC(newer), nullptr);
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NativeWindowSignals : public NativeWindowTest,
+                            public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(NativeWindowSignals, ModeSetForTheWindowComesBackAndTheSignalEndsTheProcess) {
+    const SignalCase& c = GetParam();
+    ASSERT_EQ(xrandrScreenSize(), "1280x1024");
+    pid_t pid = windowProcess("Signalled", 1024, 768, true);
+    unsigned long window = findNamedWindow("Signalled", 20);
+    if (!window) exitStatusWithin(pid, 0); // leaves no window process behind
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(xrandrScreenSize(), "1024x768");
+    kill(pid, c.signal);
+    EXPECT_EQ(exitStatusWithin(pid, 20), 128 + c.signal);
+    EXPECT_EQ(xrandrScreenSize(), "1280x1024");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, NativeWindowSignals,
+    ::testing::Values(SignalCase{"Terminate", SIGTERM}, SignalCase{"Interrupt", SIGINT},
+                      SignalCase{"HangUp", SIGHUP}, SignalCase{"Quit", SIGQUIT},
+                      SignalCase{"Abort", SIGABRT}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A fault ends the process through its own signal (or a sanitizer's report of it): the mode
+// comes back all the same.
+TEST_F(NativeWindowTest, ModeSetForTheWindowComesBackWhenTheProcessFaults) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        createNativeWindow(nativeWindow, "Faulting", 1024, 768, 32, true);
+        if (!nativeWindow.fullscreen) _exit(3);
+        // A write to a read-only page: a real fault, which no sanitizer check stops before it.
+        void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) _exit(4);
+        *static_cast<volatile int*>(page) = 1;
+        _exit(4);
+    }
+    int status = exitStatusWithin(pid, 20);
+    constexpr int sanitizerReport = 1;
+    EXPECT_TRUE(status == 128 + SIGSEGV || status == sanitizerReport) << status;
+    EXPECT_EQ(xrandrScreenSize(), "1280x1024");
+}
+
+struct KeyCase {
+    const char* name;
+    const char* keysym;
+    WPARAM virtualKey;
+    LPARAM scanCode;
+    bool extended;
+    bool repeats; // X repeats no modifier key held down
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NativeWindowKeyMessages : public NativeWindowTest,
+                                public ::testing::WithParamInterface<KeyCase> {
+  protected:
+    // The next key message of the window, waiting for it; an empty message when none comes.
+    MSG takeKey() {
+        MSG message = MSG();
+        for (int k = 0; k < 300; ++k) {
+            while (PeekMessageA(&message, nativeWindow.hwnd, 0, 0, PM_REMOVE))
+                if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) return message;
+            pause(0.01);
+        }
+        return MSG();
+    }
+};
+
+// Down, down again as the key repeats (where X repeats it), and up: repeat count 1, the scan code
+// with its extended bit, the previous state in bit 30 and the transition in bit 31.
+TEST_P(NativeWindowKeyMessages, KeyDownRepeatAndUpArePackedAsTheDesktopPacksThem) {
+    const KeyCase& c = GetParam();
+    open(320, 240);
+    LPARAM key = 1 | (c.scanCode << 16) | (c.extended ? LPARAM(1) << 24 : 0);
+    constexpr LPARAM previous = LPARAM(1) << 30, transition = LPARAM(1) << 31;
+    pressKey(c.keysym, true);
+    MSG down = takeKey();
+    EXPECT_EQ(down.message, WM_KEYDOWN);
+    EXPECT_EQ(down.wParam, c.virtualKey);
+    EXPECT_EQ(down.lParam, key);
+    if (c.repeats) {
+        pressKey(c.keysym, true);
+        MSG repeat = takeKey();
+        EXPECT_EQ(repeat.message, WM_KEYDOWN);
+        EXPECT_EQ(repeat.lParam, key | previous);
+    }
+    pressKey(c.keysym, false);
+    MSG up = takeKey();
+    EXPECT_EQ(up.message, WM_KEYUP);
+    EXPECT_EQ(up.wParam, c.virtualKey);
+    EXPECT_EQ(up.lParam, key | previous | transition);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, NativeWindowKeyMessages,
+    ::testing::Values(KeyCase{"Letter", "F", 70, 0x21, false, true},
+                      KeyCase{"LeftShift", "Shift_L", 16, 0x2A, false, false},
+                      KeyCase{"RightControl", "Control_R", 17, 0x1D, true, false},
+                      KeyCase{"ArrowUp", "Up", 38, 0x48, true, true},
+                      KeyCase{"KeypadEnter", "KP_Enter", 13, 0x1C, true, true}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
 class NativeWindowWithoutModes : public ScratchDir {
   protected:
     void SetUp() override {
@@ -329,6 +576,18 @@ TEST_F(NativeWindowTest, PointerMotionFlipsYAgainstTheWindowHeight) {
     updateMouse(mouse);
     EXPECT_EQ(mouse.x, 20);
     EXPECT_EQ(mouse.y, 758);
+}
+
+// Before the pointer first moves over the window, its position is asked of the server.
+TEST_F(NativeWindowTest, ThePointersPositionIsReadWhereItIs) {
+    movePointerOnScreen(150, 100);
+    open(640, 480);
+    readPointerPosition(nativeWindow);
+    EXPECT_EQ(mouse.rawX, 150);
+    EXPECT_EQ(mouse.rawY, 380);
+    updateMouse(mouse);
+    EXPECT_EQ(mouse.x, 150);
+    EXPECT_EQ(mouse.y, 380);
 }
 
 TEST_F(NativeWindowTest, WheelNotchesAddTheirUnits) {

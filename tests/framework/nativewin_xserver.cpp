@@ -1,4 +1,5 @@
 #include "nativewin_xserver.h"
+#include "support.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -13,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -135,6 +137,67 @@ void startServer(bool withModes) {
 }
 } // namespace
 
+namespace {
+pid_t managerPid = -1;
+
+void stopWindowManager() {
+    if (managerPid > 0 && getpid() == ownerPid) {
+        kill(managerPid, SIGTERM);
+        waitpid(managerPid, nullptr, 0);
+    }
+}
+
+bool windowManaged() {
+    Atom type;
+    int format = 0;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display(), DefaultRootWindow(display()), atom("_NET_SUPPORTING_WM_CHECK"), 0,
+                       1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    if (data) XFree(data);
+    return count > 0;
+}
+} // namespace
+
+void startWindowManager() {
+    startPrivateServer();
+    if (managerPid > 0) return;
+    // Its log and settings stay out of the user's home.
+    std::string home = makeTempFolder("taupier-wm-");
+    managerPid = fork();
+    if (managerPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::atexit(stopWindowManager);
+    for (int k = 0; k < 1000 && !windowManaged() && waitpid(managerPid, nullptr, WNOHANG) == 0; ++k)
+        pause(0.02);
+    if (!windowManaged()) throw std::runtime_error("openbox did not start");
+}
+
+std::string xrandrScreenSize() {
+    FILE* pipe = popen("xrandr --current 2>/dev/null", "r");
+    if (!pipe) return "";
+    char line[512];
+    std::string size;
+    while (std::fgets(line, sizeof line, pipe)) {
+        int width = 0, height = 0;
+        const char* current = std::strstr(line, " current ");
+        if (current && std::sscanf(current, " current %d x %d", &width, &height) == 2)
+            size = std::to_string(width) + "x" + std::to_string(height);
+    }
+    pclose(pipe);
+    return size;
+}
+
 void startPrivateServer() {
     if (!probe) startServer(true);
 }
@@ -254,6 +317,11 @@ void movePointer(unsigned long window, int x, int y) {
     XSync(display(), False);
 }
 
+void movePointerOnScreen(int x, int y) {
+    XTestFakeMotionEvent(display(), DefaultScreen(display()), x, y, CurrentTime);
+    XSync(display(), False);
+}
+
 void pointerButton(int button, bool down) {
     XTestFakeButtonEvent(display(), static_cast<unsigned>(button), down, CurrentTime);
     XSync(display(), False);
@@ -266,8 +334,19 @@ void typeKey(const std::string& keysymName) {
     XSync(display(), False);
 }
 
+void pressKey(const std::string& keysymName, bool down) {
+    KeyCode code = XKeysymToKeycode(display(), XStringToKeysym(keysymName.c_str()));
+    XTestFakeKeyEvent(display(), code, down, CurrentTime);
+    XSync(display(), False);
+}
+
 void resizeFromOutside(unsigned long window, int width, int height) {
     XResizeWindow(display(), window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display(), False);
+}
+
+void destroyFromOutside(unsigned long window) {
+    XDestroyWindow(display(), window);
     XSync(display(), False);
 }
 

@@ -10,6 +10,11 @@
 void startPrivateServer();
 // The same server without XRandR, in its one mode; false when one with modes already runs.
 bool startPrivateServerWithoutModes();
+// Starts openbox on the private server and waits until it manages the screen; its files go to a
+// folder of its own, and it ends with the process that started it.
+void startWindowManager();
+// The screen size as the xrandr program reports it ("1280x1024"); empty when it cannot tell.
+std::string xrandrScreenSize();
 // The client area's position on the screen and its size, as the server has it.
 struct Geometry {
     int x, y, width, height;
@@ -37,12 +42,18 @@ unsigned long findNamedWindow(const std::string& name, double seconds);
 unsigned long childNamed(unsigned long parent, const std::string& name);
 // Moves the pointer to a point of the window (from its top-left corner).
 void movePointer(unsigned long window, int x, int y);
+// Moves the pointer to a point of the screen.
+void movePointerOnScreen(int x, int y);
 // Presses or releases a pointer button (1 left, 2 middle, 3 right, 4 and 5 the wheel).
 void pointerButton(int button, bool down);
 // Presses and releases the key of the key symbol's name ("F", "Escape").
 void typeKey(const std::string& keysymName);
+// Presses or releases the key of the key symbol's name.
+void pressKey(const std::string& keysymName, bool down);
 // Resizes the window as a user or window manager would.
 void resizeFromOutside(unsigned long window, int width, int height);
+// Destroys the window from another client, as a killed window's server would.
+void destroyFromOutside(unsigned long window);
 // Sends the window manager's close request (WM_DELETE_WINDOW) to the window.
 void requestClose(unsigned long window);
 // The window's pixel at (x, y) from its top-left corner, as 0xRRGGBB.

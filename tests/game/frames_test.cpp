@@ -189,6 +189,31 @@ TEST_F(Frames, AssetsLandInTheirSlots) {
     EXPECT_EQ(labelFont.size, 21);
 }
 
+// The in-game background is named and measured at start-up, and gets its pixels when the first
+// game shows it.
+TEST_F(Frames, InGameBackgroundGetsItsPixelsWithTheFirstGame) {
+    auto levelWidth = [](const Texture& texture) {
+        GLint width = -1;
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.id));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        return width;
+    };
+    EXPECT_EQ(textureSlots[4].width, 1024);
+    EXPECT_EQ(textureSlots[4].height, 768);
+    EXPECT_GT(textureSlots[4].id, 0);
+    EXPECT_EQ(levelWidth(textureSlots[4]), 0);
+    EXPECT_EQ(levelWidth(textureSlots[2]), 1024);
+    pointAt(650, 200);
+    left(true);
+    frame();
+    left(false);
+    ASSERT_TRUE(game.inGame);
+    // The frame of the press drew its background before the start button ran.
+    EXPECT_EQ(levelWidth(textureSlots[4]), 0);
+    frame();
+    EXPECT_EQ(levelWidth(textureSlots[4]), 1024);
+}
+
 TEST_F(Frames, HeldButtonFiresOnFrames1And11And21) {
     pointAt(983, 577); // columns plus
     left(true);

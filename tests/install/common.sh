@@ -21,8 +21,10 @@ installComponent() { # build folder, component, destdir, prefix
 }
 
 # Starts an X server of the test's own on a free display and exports DISPLAY. Servers started
-# side by side would race for a number, so one test at a time picks one.
+# side by side would race for a number, so one test at a time picks one. A test that asks twice
+# keeps the server it has.
 startXServer() {
+    [ -n "$xvfbPid" ] && return 0
     exec 9>/tmp/.taupier-xvfb-start.lock
     flock 9
     display=140

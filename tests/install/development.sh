@@ -126,9 +126,9 @@ headers)
     # declaration of the same name in a header.
     ownNames='typedef int HWND; typedef int FT_Face; typedef int LONG; typedef int WPARAM;
 typedef int SDL_Surface;'
-    # The header whose purpose is the desktop's names, for programs that want the window
+    # The headers whose purpose is the desktop's names, for programs that want the window
     # procedure's messages.
-    desktopHeaders="taupier/win32window.h"
+    desktopHeaders="taupier/win32window.h taupier/nativewinmessages.h"
     compiles() { # prelude, header
         printf '%s\n#include <%s>\n' "$1" "$2" |
             c++ -std=c++17 -Wall -Wextra -Werror -c -o /dev/null -x c++ - "${cflags[@]}" \

@@ -269,10 +269,10 @@ std::string emptyFolder() {
     return makeTempFolder("taupier-play-");
 }
 
-bool saveScreenshot(const GameWindow& game, const std::string& path) {
+std::string screenshotPpm(const GameWindow& game) {
     XImage* image = XGetImage(testDisplay(), game.window, 0, 0, static_cast<unsigned>(game.width),
                               static_cast<unsigned>(game.height), AllPlanes, ZPixmap);
-    if (!image) return false;
+    if (!image) return "";
     std::string ppm =
         "P6\n" + std::to_string(game.width) + " " + std::to_string(game.height) + "\n255\n";
     for (int y = 0; y < game.height; ++y)
@@ -283,6 +283,12 @@ bool saveScreenshot(const GameWindow& game, const std::string& path) {
             ppm += static_cast<char>(p & 0xff);
         }
     XDestroyImage(image);
+    return ppm;
+}
+
+bool saveScreenshot(const GameWindow& game, const std::string& path) {
+    std::string ppm = screenshotPpm(game);
+    if (ppm.empty()) return false;
     writeFileBytes(path, ppm);
     return true;
 }

@@ -53,6 +53,8 @@ void pressKey(const GameWindow& game, const std::string& key);
 Rgb pixelAt(const GameWindow& game, int x, int y);
 // Waits up to the given seconds for the pixel to match the colour within the tolerance.
 bool waitForPixel(const GameWindow& game, int x, int y, Rgb colour, int tolerance, double seconds);
+// The window's picture as a binary PPM image; empty when it cannot be read.
+std::string screenshotPpm(const GameWindow& game);
 // Writes the window's picture to the path as a binary PPM image.
 bool saveScreenshot(const GameWindow& game, const std::string& path);
 // Asks the window to close, as a window manager's close button does.

@@ -82,6 +82,14 @@ template <typename Draw> Box feedbackBox(Draw draw) {
 }
 
 constexpr float exact = 1e-3f;
+
+// Every code the font builds, so that a test can read any glyph's texture.
+std::string everyBuiltCode() {
+    std::string codes;
+    for (int code = 11; code <= 254; ++code)
+        codes += static_cast<char>(code);
+    return codes;
+}
 } // namespace
 
 TEST(FontRecord, StartsUnbuiltWithItsCharacterSet) {
@@ -165,6 +173,7 @@ TEST_F(FontTest, OneBitBitmapsBecomeFullGreyTexels) {
     writeFileBytes("mono.ttf", monoFont());
     Font font;
     buildFont(font, "mono.ttf", 21);
+    uploadGlyphs(font, "AB");
     int tw = 0, th = 0;
     std::vector<Pixel> a = readTexture(font.glyphTextures['A'], tw, th);
     ASSERT_EQ(tw, 4);
@@ -223,6 +232,7 @@ TEST_P(GlyphTextureTest, HoldsTheBitmapInPowerOfTwoSides) {
     Rendered chosen = render(font.face, g.code);
     ASSERT_EQ(chosen.width, g.width);
     ASSERT_EQ(chosen.rows, g.rows);
+    uploadGlyphs(font, everyBuiltCode());
     int tw = 0, th = 0;
     readTexture(font.glyphTextures[g.code], tw, th);
     EXPECT_EQ(tw, g.textureWidth);
@@ -264,11 +274,44 @@ TEST_F(FontTest, AdvancesAreFreeTypesWholePixels) {
     EXPECT_GT(font.advances[' '], 0.0f);
     EXPECT_GT(font.advances[0xE9], 0.0f);
     EXPECT_EQ(font.advances[0xE9], font.advances['e']);
+    uploadGlyphs(font, " \xE9");
     int tw = 0, th = 0;
     readTexture(font.glyphTextures[' '], tw, th);
     EXPECT_EQ(tw, 1);
     EXPECT_EQ(th, 1);
     readTexture(font.glyphTextures[0xE9], tw, th);
+    EXPECT_GT(tw, 1);
+}
+
+// A glyph's texture is named when the font is built and gets its pixels, two channels of them,
+// when the glyph is first drawn; the upload leaves the caller's row alignment as it was.
+TEST_F(FontTest, GlyphPixelsArriveWithTheFirstDraw) {
+    Font font;
+    buildFont(font, sansPath, 21);
+    int tw = 0, th = 0;
+    readTexture(font.glyphTextures['A'], tw, th);
+    EXPECT_EQ(tw, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    printText(font, 10, 10, "A", 1);
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 8);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    Rendered a = render(font.face, 'A');
+    std::vector<Pixel> texels = readTexture(font.glyphTextures['A'], tw, th);
+    ASSERT_EQ(tw, powerOfTwoAtLeast(a.width));
+    ASSERT_EQ(th, powerOfTwoAtLeast(a.rows));
+    EXPECT_EQ(texels[0].a, a.grey[0]);
+    GLint format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_LUMINANCE8_ALPHA8);
+    readTexture(font.glyphTextures['B'], tw, th);
+    EXPECT_EQ(tw, 0);
+    // Drawn again, the glyph keeps the texture it was given.
+    printText(font, 10, 10, "AB", 1);
+    readTexture(font.glyphTextures['A'], tw, th);
+    EXPECT_EQ(tw, powerOfTwoAtLeast(a.width));
+    readTexture(font.glyphTextures['B'], tw, th);
     EXPECT_GT(tw, 1);
 }
 

@@ -1,15 +1,20 @@
 #!/usr/bin/python3
-"""Measures the game against the floor of a bare freeglut window, in one run.
+"""Measures the game against the floor of a window that draws, in one run.
 
-Usage: floor.py BUILD_FOLDER [ROUNDS [GAME_BINARY]]
+Usage: floor.py BUILD_FOLDER [ROUNDS [GAME_BINARY...]]
 
-Starts the bare window and the game alternately (ROUNDS each, default 7, interleaved) on a
-private X server of its own and takes, for each start: exec to the first swapped frame,
-resident memory after 2 s, frames per second and CPU share over 2 s of the set-up screen;
-for the game also the frames per second of a 15 x 13 board with nothing uncovered, half
-uncovered and all uncovered after VALIDER, against the floor's full-window textured quad.
-Prints medians, spreads and the ratios. Swaps are counted by a preloaded shim (swapcount.so),
-the same way for every program. Nothing here is a pass/fail test.
+Starts the floors and the game alternately (ROUNDS each, default 7, interleaved) on a private X
+server of its own; with several game binaries (builds before and after a change, say) each
+round starts each of them in turn. The game binaries run in the source folder. The floor is a paced freeglut window that draws one full-window textured
+quad a frame, the least a frame of the game must do; a window that only clears and swaps
+compiles no shader and is shown as a second row. For each start: exec to the first swapped
+frame, resident memory after 2 s split by mapping (heap, LLVM code, the GL driver, other
+libraries, large anonymous mappings, the rest), frames per second, CPU share, heap blocks and
+page faults per frame over 2 s of the still set-up screen (of the still window for the floors);
+for the game also a 15 x 13 board with nothing uncovered, half uncovered and all uncovered
+after VALIDER. Prints medians over the rounds and the medians of the rounds' ratios against
+the floor. Swaps and heap blocks are counted by preloaded shims (swapcount.so,
+malloccount.so), the same way for every program. Nothing here is a pass/fail test.
 """
 
 import ctypes
@@ -23,9 +28,10 @@ import time
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
 source = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-shim = os.path.join(build, "tools", "libswapcount.so")
+shims = " ".join(os.path.join(build, "tools", name)
+                 for name in ("libswapcount.so", "libmalloccount.so"))
 bare = os.path.join(build, "tools", "bare_window")
-game = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.join(build, "taupier")
+games = [os.path.abspath(a) for a in sys.argv[3:]] or [os.path.join(build, "taupier")]
 ticks = os.sysconf("SC_CLK_TCK")
 
 
@@ -41,7 +47,9 @@ class Run:
 
     def __init__(self, argv, log):
         self.log = log
-        env = dict(os.environ, LD_PRELOAD=shim, TAUPIER_SWAP_LOG=log)
+        self.heap_log = log + "-heap"
+        env = dict(os.environ, LD_PRELOAD=shims, TAUPIER_SWAP_LOG=log,
+                   TAUPIER_MALLOC_LOG=self.heap_log)
         self.start = time.monotonic_ns()
         self.process = subprocess.Popen(argv, cwd=source, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -53,6 +61,15 @@ class Run:
                 return int(first), int(count)
         except (OSError, ValueError):
             return 0, 0
+
+    def heap_blocks(self):
+        """Swaps, heap blocks and blocks through operator new so far."""
+        try:
+            with open(self.heap_log) as f:
+                swaps, blocks, new = f.read().split()
+                return int(swaps), int(blocks), int(new)
+        except (OSError, ValueError):
+            return 0, 0, 0
 
     def first_frame_ms(self, timeout=30):
         end = time.monotonic() + timeout
@@ -70,19 +87,45 @@ class Run:
                     return int(line.split()[1]) / 1024
         return 0
 
+    def rss_by_mapping(self):
+        """Resident MB of each kind of mapping."""
+        kinds = dict.fromkeys(MAPPINGS, 0.0)
+        kind = "other"
+        with open(f"/proc/{self.process.pid}/smaps") as f:
+            for line in f:
+                fields = line.split()
+                if "-" in fields[0] and not fields[0].endswith(":"):
+                    low, high = (int(a, 16) for a in fields[0].split("-"))
+                    name = fields[5] if len(fields) > 5 else ""
+                    kind = mapping_kind(name, high - low)
+                elif fields[0] == "Rss:":
+                    kinds[kind] += int(fields[1]) / 1024
+        return kinds
+
+    def faults(self):
+        with open(f"/proc/{self.process.pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[7]) + int(fields[9])
+
     def cpu_seconds(self):
         with open(f"/proc/{self.process.pid}/stat") as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / ticks
 
     def rate(self, seconds=2.0):
-        """Frames per second and CPU share (100 = one core) over the given time."""
+        """Frames per second and CPU share (100 = one core) over the given time, with the heap
+        blocks (all, and through operator new) and page faults per frame."""
         _, swaps0 = self.swaps()
+        heap0, faults0 = self.heap_blocks(), self.faults()
         cpu0, t0 = self.cpu_seconds(), time.monotonic()
         time.sleep(seconds)
         _, swaps1 = self.swaps()
+        heap1, faults1 = self.heap_blocks(), self.faults()
         cpu1, t1 = self.cpu_seconds(), time.monotonic()
-        return (swaps1 - swaps0) / (t1 - t0), 100 * (cpu1 - cpu0) / (t1 - t0)
+        frames = max(1, heap1[0] - heap0[0])
+        return ((swaps1 - swaps0) / (t1 - t0), 100 * (cpu1 - cpu0) / (t1 - t0),
+                (heap1[1] - heap0[1]) / frames, (heap1[2] - heap0[2]) / frames,
+                (faults1 - faults0) / max(1, swaps1 - swaps0))
 
     def end(self):
         self.process.send_signal(signal.SIGTERM)
@@ -92,6 +135,25 @@ class Run:
             self.process.kill()
             self.process.wait()
         os.unlink(self.log)
+        if os.path.exists(self.heap_log):
+            os.unlink(self.heap_log)
+
+
+MAPPINGS = ("heap", "LLVM code", "GL driver", "other libraries", "large anonymous", "other")
+
+
+def mapping_kind(name, size):
+    if name == "[heap]":
+        return "heap"
+    if "libLLVM" in name:
+        return "LLVM code"
+    if "/dri/" in name or "libgallium" in name:
+        return "GL driver"
+    if ".so" in name:
+        return "other libraries"
+    if not name and size >= 1 << 20:
+        return "large anonymous"
+    return "other"
 
 
 def xdotool(*args):
@@ -129,18 +191,28 @@ def cell_centre(i, j):
 
 
 def scene(result, name, run):
-    """Frames per second, CPU share and CPU milliseconds per frame of what is on screen."""
-    fps, cpu = run.rate()
+    """Frames per second, CPU share, CPU milliseconds, heap blocks and page faults per frame of
+    what is on screen."""
+    fps, cpu, blocks, new, faults = run.rate()
     result[name + " fps"], result[name + " CPU %"] = fps, cpu
     result[name + " CPU ms/frame"] = 10 * cpu / fps if fps else 0
+    result[name + " heap blocks/frame"] = blocks
+    result[name + " new blocks/frame"] = new
+    result[name + " page faults/frame"] = faults
 
 
-def measure_game(round_log):
+def resident(result, run):
+    result["resident MB"] = run.rss_mb()
+    for kind, mb in run.rss_by_mapping().items():
+        result[kind + " MB"] = mb
+
+
+def measure_game(round_log, game):
     run = Run([game], round_log)
     result = {"first frame ms": run.first_frame_ms()}
     window = game_window()
     time.sleep(max(0, 2 - (time.monotonic_ns() - run.start) / 1e9))
-    result["resident MB"] = run.rss_mb()
+    resident(result, run)
     xdotool("mousemove", "--window", window, 700, 700)
     scene(result, "setup", run)
     for x, y in ((983, 577), (983, 517), (983, 417), (983, 317)):  # columns, rows, lives, time
@@ -166,7 +238,7 @@ def measure_bare(round_log, mode):
     run = Run([bare, mode], round_log)
     result = {"first frame ms": run.first_frame_ms()}
     time.sleep(max(0, 2 - (time.monotonic_ns() - run.start) / 1e9))
-    result["resident MB"] = run.rss_mb()
+    resident(result, run)
     scene(result, "idle", run)
     run.end()
     return result
@@ -184,14 +256,19 @@ def main():
             if os.path.exists(f"/tmp/.X11-unix/X{display}"):
                 break
             time.sleep(0.05)
-        results = {"bare": [], "quad": [], "game": []}
+        results = {"bare": [], "quad": [], "games": [[] for _ in games]}
         for r in range(rounds):
             results["bare"].append(measure_bare(log, "clear"))
-            results["game"].append(measure_game(log))
+            for game, rows in zip(games, results["games"]):
+                rows.append(measure_game(log, game))
             results["quad"].append(measure_bare(log, "quad"))
-            print(f"round {r + 1}: game {results['game'][-1]['first frame ms']:.0f} ms, "
-                  f"bare {results['bare'][-1]['first frame ms']:.0f} ms", file=sys.stderr)
-        report(results)
+            firsts = ", ".join(f"{rows[-1]['first frame ms']:.0f}" for rows in results["games"])
+            print(f"round {r + 1}: game {firsts} ms, "
+                  f"quad {results['quad'][-1]['first frame ms']:.0f} ms, "
+                  f"clear {results['bare'][-1]['first frame ms']:.0f} ms", file=sys.stderr)
+        for game, rows in zip(games, results["games"]):
+            print(game)
+            report(rows, results["bare"], results["quad"])
     finally:
         server.terminate()
         server.wait()
@@ -202,30 +279,47 @@ def med(rows, key):
     return statistics.median(values), min(values), max(values)
 
 
-def line(name, value, floor=None):
+def line(name, value, floors=()):
+    """A median with its spread, then for each floor its median and the median of the rounds'
+    ratios (or, with "+", of the rounds' differences) against it."""
     m, lo, hi = value
-    text = f"{name:28} {m:9.1f}   ({lo:.1f} .. {hi:.1f})"
-    if floor:
-        text += f"   floor {floor[0]:9.1f}   ratio x{m / floor[0]:.2f}"
+    text = f"{name:30} {m:9.1f} ({lo:7.1f} .. {hi:7.1f})"
+    for floor, per_round, difference in floors:
+        if difference:
+            text += f" | {floor:7.1f}  +{per_round:6.1f}"
+        else:
+            text += f" | {floor:7.1f}  x{per_round:5.2f}"
     print(text)
 
 
-def report(results):
-    game, bare, quad = results["game"], results["bare"], results["quad"]
-    print(f"medians over {len(game)} interleaved rounds (min .. max); floor: the bare window")
-    line("first frame ms", med(game, "first frame ms"), med(bare, "first frame ms"))
-    ratios = [g["first frame ms"] / b["first frame ms"] for g, b in zip(game, bare)]
-    print(f"{'first frame ratio':28} {statistics.median(ratios):9.2f}   "
-          f"({min(ratios):.2f} .. {max(ratios):.2f})")
-    line("resident MB", med(game, "resident MB"), med(bare, "resident MB"))
-    line("setup CPU % (idle)", med(game, "setup CPU %"), med(bare, "idle CPU %"))
-    print("frames against the floor drawing a full-window textured quad:")
+def against(game, floor, key, floor_key, difference=False):
+    pairs = [(g[key], f[floor_key]) for g, f in zip(game, floor)]
+    per_round = [g - f if difference else (g / f if f else 0) for g, f in pairs]
+    return med(floor, floor_key)[0], statistics.median(per_round), difference
+
+
+def report(game, bare, quad):
+    print(f"medians over {len(game)} interleaved rounds (min .. max) | the textured-quad floor "
+          "and the median of the rounds' ratios to it | the same for the clearing window")
+
+    def row(name, key, quad_key, bare_key=None, difference=False):
+        floors = [against(game, quad, key, quad_key, difference)]
+        if bare_key:
+            floors.append(against(game, bare, key, bare_key, difference))
+        line(name, med(game, key), floors)
+
+    row("first frame ms", "first frame ms", "first frame ms", "first frame ms")
+    row("resident MB", "resident MB", "resident MB", "resident MB", difference=True)
+    for kind in MAPPINGS:
+        row("  " + kind + " MB", kind + " MB", kind + " MB", kind + " MB", difference=True)
+    row("setup CPU % (still window)", "setup CPU %", "idle CPU %", "idle CPU %")
     for name in ("setup", "covered board", "half uncovered", "all uncovered"):
-        line(name + " fps", med(game, name + " fps"), med(quad, "idle fps"))
-        line(name + " CPU ms/frame", med(game, name + " CPU ms/frame"),
-             med(quad, "idle CPU ms/frame"))
-    line("bare clear fps", med(bare, "idle fps"))
-    line("bare clear CPU ms/frame", med(bare, "idle CPU ms/frame"))
+        row(name + " fps", name + " fps", "idle fps", "idle fps")
+        row(name + " CPU ms/frame", name + " CPU ms/frame", "idle CPU ms/frame",
+            "idle CPU ms/frame")
+    for measure in ("heap blocks/frame", "new blocks/frame", "page faults/frame"):
+        row("setup " + measure, "setup " + measure, "idle " + measure, "idle " + measure,
+            difference=True)
 
 
 main()

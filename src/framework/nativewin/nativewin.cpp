@@ -1,5 +1,5 @@
-#include "nativewin.h"
 #include "files.h"
+#include "nativewinmessages.h"
 #include "pacing.h"
 #include "platform.h"
 
@@ -89,13 +89,14 @@ void createNativeWindow(NativeWindow& window, const std::string& title, int widt
         return;
     }
     if (!pixelFormatFilled) fillPixelFormat(colourBits);
-    window.deviceContext = GetDC(window.hwnd);
-    int format = ChoosePixelFormat(window.deviceContext, &nativePixelFormat);
-    SetPixelFormat(window.deviceContext, format, &nativePixelFormat);
-    window.glContext = wglCreateContext(window.deviceContext);
+    HDC deviceContext = GetDC(window.hwnd);
+    window.deviceContext = deviceContext;
+    int format = ChoosePixelFormat(deviceContext, &nativePixelFormat);
+    SetPixelFormat(deviceContext, format, &nativePixelFormat);
+    window.glContext = wglCreateContext(deviceContext);
     windowWidthF = static_cast<float>(width);
     windowHeightF = static_cast<float>(height);
-    wglMakeCurrent(window.deviceContext, window.glContext);
+    wglMakeCurrent(deviceContext, window.glContext);
     ShowWindow(window.hwnd, SW_SHOW);
     SetForegroundWindow(window.hwnd);
     SetFocus(window.hwnd);
@@ -207,10 +208,20 @@ void initGl2D(NativeWindow&) {
     glEnd();
 }
 
-void pumpNativeWindow(NativeWindow& window) {
+void pumpNativeWindow(NativeWindow&) {
+    // Every window the program made, not only the newest: each keeps answering its close button,
+    // and no window's messages pile up unread.
     MSG message;
-    while (PeekMessageA(&message, window.hwnd, 0, 0, PM_REMOVE))
+    while (PeekMessageA(&message, 0, 0, 0, PM_REMOVE))
         DispatchMessageA(&message);
+}
+
+void readPointerPosition(NativeWindow& window) {
+    POINT at;
+    if (!GetCursorPos(&at) || !ScreenToClient(window.hwnd, &at)) return;
+    // Taken as the move there would be.
+    nativeWindowProc(window.hwnd, WM_MOUSEMOVE, 0,
+                     MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
 }
 
 void presentNativeWindow(NativeWindow& window) {
@@ -219,7 +230,7 @@ void presentNativeWindow(NativeWindow& window) {
         initFramePacer(presentPacer, displayRefreshRate());
         pacedContext = window.glContext;
     }
-    SwapBuffers(window.deviceContext);
+    SwapBuffers(nativeDeviceContext(window));
     // Where the swap returned at once, the loop waits out the rest of the refresh itself.
     paceFrame(presentPacer);
 }

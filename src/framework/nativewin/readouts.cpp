@@ -1,4 +1,4 @@
-#include "nativewin.h"
+#include "nativewinmessages.h"
 #include "text.h"
 
 namespace {
