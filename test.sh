@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 source tools/xserver.sh
 installMissing "${buildPackages[@]}" libgtest-dev libbenchmark-dev libpng-dev xvfb xauth \
-    xdotool doxygen x11-xkb-utils x11-xserver-utils openbox libxtst-dev lintian \
+    xdotool x11-utils doxygen x11-xkb-utils x11-xserver-utils openbox libxtst-dev lintian \
     desktop-file-utils appstream man-db clang libclang-rt-14-dev
 
 buildInto build -DTAUPIER_BUILD_TESTS=ON

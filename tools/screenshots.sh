@@ -6,9 +6,12 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 source tools/xserver.sh
 startPrivateXServer
+# The game starts from its first set-up, whatever this machine's player kept, and keeps nothing.
+settings=$(mktemp -d /tmp/taupier-settings-XXXXXX)
+export XDG_CONFIG_HOME=$settings
 "$build/taupier" >/dev/null 2>&1 &
 game=$!
-trap 'kill $game 2>/dev/null || true; wait $game 2>/dev/null || true; stopPrivateXServer' EXIT
+trap 'kill $game 2>/dev/null || true; wait $game 2>/dev/null || true; rm -rf "$settings"; stopPrivateXServer' EXIT
 window=$(waitForGameWindow)
 sleep 1 # its first frames
 xdotool windowmove --sync "$window" 0 0

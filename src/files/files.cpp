@@ -36,6 +36,10 @@ void throwFatalErrors(bool on) {
     fatalErrorsThrown = on;
 }
 
+bool throwsFatalErrors() {
+    return fatalErrorsThrown;
+}
+
 void fatalError(const std::string& message) {
     if (fatalErrorsThrown) throw FatalErrorThrown{message};
     if (FILE* log = openForWriting("ERROR.txt")) {

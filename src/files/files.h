@@ -24,6 +24,8 @@ struct FatalErrorThrown {
 };
 // From now on, on the calling thread only, fatalError throws (true) or logs and exits (false).
 void throwFatalErrors(bool on);
+// Whether fatalError throws on the calling thread now.
+bool throwsFatalErrors();
 // True when the path can be opened for reading; never waits on a FIFO.
 bool fileExists(const std::string& path);
 // Size of the file in bytes; 0 when it is no regular file or cannot be opened, INT_MAX above it.

@@ -69,6 +69,31 @@ void loadAssets();
 // in-game background waits for the first game); nothing otherwise.
 void uploadOnFirstShow(int slot);
 
+// What the command line asks for; unknown holds the first argument that is no option.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool freshBoards = false;
+    std::string unknown;
+};
+// Reads the options --help, --version and --fresh-boards.
+CommandLine readCommandLine(int argc, char** argv);
+// The help text: what the game is, its options and keys, the files it reads and writes.
+std::string usageText();
+// The absolute path of the working folder.
+std::string workingFolder();
+// Seeds the board generator from the clock, so that this run deals boards of its own.
+void seedFreshBoards();
+
+// Where the set-up is kept between runs: $XDG_CONFIG_HOME/taupier/settings.ini, else under
+// ~/.config; empty when neither is known.
+std::string settingsPath();
+// Takes the set-up kept at the path, brought into range; a missing file leaves the first values,
+// and so does a damaged or unreadable one, which is named on standard error (false).
+bool readSettings(const std::string& path);
+// Keeps the columns, rows, lives and time at the path, making its folders; false when it cannot.
+bool writeSettings(const std::string& path);
+
 // The frame's picture: background, board, panel; ends the process when Escape was just pressed.
 void drawScene();
 // Draws the board and applies the mouse to the cell under the pointer while a game runs.

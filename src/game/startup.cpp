@@ -1,11 +1,14 @@
-#include "startup.h"
 #include "files.h"
 #include "game.h"
 #include "sound.h"
+#include "startup.h"
 
 #include <malloc.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -149,6 +152,24 @@ void joinDecoder() {
     fatalError(message);
 }
 
+const char* assetPath(int k) {
+    return k < textureSlotCount ? slotImages[k].path : fontAssets[k - textureSlotCount].path;
+}
+
+// A missing file most often means a game started away from its Images folder: the terminal
+// says where it looked and how to start the game. The log keeps the path alone.
+void explainMissingAsset(int k, const std::string& failure) {
+    struct stat info = {};
+    if (failure.rfind(assetPath(k), 0) != 0 || stat(assetPath(k), &info) == 0 || errno != ENOENT)
+        return;
+    std::string images = workingFolder() + "/Images";
+    std::fprintf(stderr,
+                 "taupier: %s is missing: the game looked for its pictures and fonts in %s.\n"
+                 "Start the game with the taupier command, or from the folder that holds "
+                 "Images.\n",
+                 assetPath(k), images.c_str());
+}
+
 void uploadAsset(int k, DecodedAsset& asset) {
     int slot = k < textureSlotCount ? slotImages[k].slot : -1;
     if (slot == lateSlot) {
@@ -185,7 +206,10 @@ void loadAssets() {
     throwFatalErrors(true);
     for (int k = 0; k < assetCount; ++k) {
         DecodedAsset asset = takeDecoded(k);
-        if (!asset.failure.empty()) stopStartUp(asset.failure);
+        if (!asset.failure.empty()) {
+            explainMissingAsset(k, asset.failure);
+            stopStartUp(asset.failure);
+        }
         try {
             uploadAsset(k, asset);
         } catch (const FatalErrorThrown& failure) {

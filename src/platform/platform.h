@@ -13,6 +13,13 @@ int primaryScreenWidth();
 // Height of the primary screen in pixels; 0 when there is no display.
 int primaryScreenHeight();
 
+// Whether the X server of DISPLAY answers: without it no window can open.
+bool windowSystemReachable();
+// Names the current GL window to the desktop: its class (instance and class names), the process
+// that owns it, and its icon as _NET_WM_ICON values (width, height, then ARGB pixels row by row).
+void describeWindowToDesktop(const char* instance, const char* className, const uint32_t* icon,
+                             int iconValues);
+
 // Copies the 256-byte key snapshot: bit 7 set while the key is down, bit 0 flipped on every press.
 void readKeyboardState(unsigned char keys[256]);
 // Records a press of the virtual key; a press of a key already down (auto-repeat) counts nothing.

@@ -9,6 +9,8 @@
 #include "testhooks.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -531,8 +533,10 @@ TEST(BrokenAssets, FontThatIsNoFontStopsWithItsMessage) {
           "boutonMOINS.png", "boutonPLUS.png", "boutonGO.png", "boutonSTOP.png",
           "boutonQUITTER.png", "boutonTAUPIER.png", "boutonVIERGE.png", "boutonVALIDER.png",
           "coeur.bmp", "pelle.bmp", "filbert.ttf"})
-        symlink(sourcePath(std::string("Images/") + name).c_str(),
-                (std::string("Images/") + name).c_str());
+        if (symlink(sourcePath(std::string("Images/") + name).c_str(),
+                    (std::string("Images/") + name).c_str()) != 0 &&
+            errno != EEXIST)
+            ADD_FAILURE() << "cannot link " << name;
     writeFileBytes("Images/arial.ttf", "not a font at all");
     runDeathTestsInFreshProcesses();
     openGameWindow();

@@ -156,25 +156,15 @@ class Play : public ::testing::Test {
             ++count;
         return count;
     }
-    static Rgb average(const Picture& p) {
-        long r = 0, g = 0, b = 0;
-        for (const Rgb& t : p.texels)
-            r += t.r, g += t.g, b += t.b;
-        long n = static_cast<long>(p.texels.size());
-        return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
-    }
-    static int distance(Rgb a, Rgb b) {
-        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-    }
-    // Whether the cell's colour, away from its centre, is nearer the dug soil than the grass.
+    // Whether the cell, away from its centre, looks dug: every texel of the soil is redder than
+    // it is green, every texel of the lawn greener than it is red, stretched or not.
     bool looksUncovered(int i, int j) {
-        Rgb soil = average(picture("Picture2.bmp")), grass = average(cell());
         int votes = 0;
         for (int dx : {-14, 14})
             for (int dy : {-14, 14}) {
                 Rgb p =
                     pixelAt(game, static_cast<int>(cellX(i)) + dx, static_cast<int>(cellY(j)) + dy);
-                if (distance(p, soil) < distance(p, grass)) ++votes;
+                if (p.r > p.g) ++votes;
             }
         return votes >= 3;
     }
@@ -375,4 +365,12 @@ TEST(Start, WithoutImagesTheLogNamesTheFirstImage) {
     pid_t pid = launchGame(folder);
     EXPECT_EQ(waitForExit(pid, 20), 1);
     EXPECT_EQ(readFileBytes(folder + "/ERROR.txt"), "Images/Picture1.bmp");
+}
+
+// What looksUncovered relies on: the dug soil is redder than green everywhere, the lawn greener.
+TEST(CellPictures, SoilIsRedderAndLawnGreenerInEveryTexel) {
+    for (const Rgb& t : picture("Picture2.bmp").texels)
+        ASSERT_GT(t.r, t.g) << "soil " << t.r << "," << t.g << "," << t.b;
+    for (const Rgb& t : picture("Picture1.bmp").texels)
+        ASSERT_GT(t.g, t.r) << "lawn " << t.r << "," << t.g << "," << t.b;
 }

@@ -156,9 +156,9 @@ TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
     }
 }
 
-// Without a display the window system ends the process while the pictures are still decoding
-// on their thread: the process ends as the window system has it end, not by an abort.
-TEST(StartUpOrder, NoDisplayEndsWithTheWindowSystemsFailure) {
+// Without a display the program ends before any picture is decoded, with a failure status,
+// not by an abort.
+TEST(StartUpOrder, NoDisplayEndsWithFailure) {
     std::string folder = folderWithDamage([](const std::string&) {});
     pid_t game = fork();
     if (game == 0) {

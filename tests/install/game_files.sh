@@ -47,6 +47,9 @@ grep -qx 'Categories=Game;LogicGame;' "$usr/share/applications/taupier.desktop" 
     fail "the menu entry is not in Game;LogicGame;"
 grep -q '^Name\[fr\]=' "$usr/share/applications/taupier.desktop" || fail "no French name"
 grep -q '^Comment\[fr\]=' "$usr/share/applications/taupier.desktop" || fail "no French comment"
+# Docks tie the game's window (WM_CLASS "taupier", "Taupier") to the menu entry by its class.
+grep -qx 'StartupWMClass=Taupier' "$usr/share/applications/taupier.desktop" ||
+    fail "the menu entry names no window class"
 
 appstreamcli validate --no-net "$usr/share/metainfo/$appId.metainfo.xml" ||
     fail "appstreamcli validate"
@@ -57,8 +60,9 @@ grep -q 'screenshot-setup.png' "$usr/share/metainfo/$appId.metainfo.xml" ||
 warnings=$(man --warnings -E UTF-8 -l "$usr/share/man/man6/taupier.6.gz" 2>&1 >"$workDir/page")
 [ -z "$warnings" ] || fail "man reports: $warnings"
 [ -s "$workDir/page" ] || fail "man renders nothing"
-for topic in "HOW TO PLAY" "Images" "ERROR.txt" "Liberation Sans" "Dancing Script"; do
-    zcat "$usr/share/man/man6/taupier.6.gz" | grep -q "$topic" ||
+for topic in "HOW TO PLAY" "Images" "ERROR.txt" "Liberation Sans" "Dancing Script" "KEYS" \
+    "OPTIONS" "fresh\\-boards" "settings.ini"; do
+    zcat "$usr/share/man/man6/taupier.6.gz" | grep -qF "$topic" ||
         fail "the manual page does not mention $topic"
 done
 echo "passed"

@@ -9,8 +9,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -136,3 +138,64 @@ TEST_F(Launcher, MissingPictureEndsWithFailureAndShowsItsName) {
     EXPECT_EQ(readFileBytes(state() + "/ERROR.txt"), "Images/mine.png");
 }
 } // namespace
+
+namespace {
+// Runs the installed taupier command with the arguments: its status, output and errors.
+struct Answer {
+    int status;
+    std::string out, err;
+};
+} // namespace
+
+TEST_F(Launcher, OptionsArePassedOnToTheGame) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"version", {"--version"}, 0, "taupier " TAUPIER_VERSION "\n", ""},
+        {"help", {"--help"}, 0, "Usage: taupier", ""},
+        {"an unknown option", {"--frobnicate"}, 2, "", "unknown option --frobnicate"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {"/bin/sh",
+                                            "-c",
+                                            "out=$1 err=$2; shift 2; exec \"$@\" >\"$out\" "
+                                            "2>\"$err\"",
+                                            "sh",
+                                            root + "/out",
+                                            root + "/err",
+                                            launcher(prefix)};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        int status = waitForExit(launchProgram(home, command), 30);
+        Answer answer = {status, readFileBytes(root + "/out"), readFileBytes(root + "/err")};
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_NE(answer.out.find(c.out), std::string::npos) << c.name << ": " << answer.out;
+        EXPECT_NE(answer.err.find(c.err), std::string::npos) << c.name << ": " << answer.err;
+        EXPECT_EQ(answer.err.find("ended unexpectedly"), std::string::npos) << c.name;
+        EXPECT_FALSE(fs::exists(root + "/notified")) << c.name;
+    }
+}
+
+// The game's process is the one the window names, a child of the command's shell.
+TEST_F(Launcher, TheGameDealsFreshBoards) {
+    GameWindow game = startProgram(home, {launcher(prefix)});
+    ASSERT_NE(game.window, 0u);
+    std::string property;
+    if (FILE* out = popen(
+            ("xprop -notype -id " + std::to_string(game.window) + " _NET_WM_PID").c_str(), "r")) {
+        char line[256] = {};
+        if (std::fgets(line, sizeof line, out)) property = line;
+        pclose(out);
+    }
+    std::string pid = property.substr(property.find('=') + 1);
+    pid.erase(0, pid.find_first_not_of(' '));
+    pid.erase(pid.find_last_not_of("\n ") + 1);
+    std::string commandLine = readFileBytes("/proc/" + pid + "/cmdline");
+    EXPECT_NE(commandLine.find(std::string("\0--fresh-boards\0", 16)), std::string::npos)
+        << property;
+    pressKey(game, "Escape");
+    EXPECT_EQ(waitForExit(game.pid, 20), 0);
+}

@@ -1,9 +1,11 @@
 #!/bin/bash
 # The Debian package: built by cpack into a temporary folder, unpacked with dpkg-deb into a
-# temporary root, compared with the game's install, and checked by lintian (errors fail).
-# Usage: package.sh BUILD_FOLDER
+# temporary root, compared with the game's install, checked for Debian's hardening, and checked
+# by lintian (errors and warnings fail).
+# Usage: package.sh BUILD_FOLDER HARDENED (ON when the build has Debian's hardening flags)
 source "$(dirname "$0")/common.sh"
 build=$1
+hardened=${2:-ON}
 
 command -v lintian >/dev/null || fail "lintian is not installed"
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$workDir/package" >"$workDir/cpack.log" 2>&1 ||
@@ -28,7 +30,21 @@ for font in "Liberation" "Dancing Script"; do
     grep -q "$font" "$copyright" || fail "the copyright file lacks the copyright of $font"
 done
 
-lintian --tag-display-limit 0 "$deb" >"$workDir/lintian" 2>&1 || true
+# The hardening Debian's packages get, seen in the packaged program itself.
+program=$workDir/unpacked/usr/libexec/taupier/taupier
+if [ "$hardened" = ON ]; then
+    readelf -lW "$program" | grep -q GNU_RELRO || fail "the program's relocations are not read-only"
+    readelf -dW "$program" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "the program is not bound at start-up"
+    readelf -sW --dyn-syms "$program" | grep -q '__stack_chk_fail' || fail "no stack protector"
+    readelf -sW --dyn-syms "$program" | grep -Eq '__[a-z_]+_chk@' || fail "no fortified C library call"
+fi
+
+# Informational tags too, for the hardening ones.
+lintian --info --tag-display-limit 0 "$deb" >"$workDir/lintian" 2>&1 || true
 cat "$workDir/lintian"
 if grep -q '^E: ' "$workDir/lintian"; then fail "lintian reports errors"; fi
+if grep -q '^W: ' "$workDir/lintian"; then fail "lintian reports warnings"; fi
+if [ "$hardened" = ON ] && grep -q '^I: .*hardening-' "$workDir/lintian"; then
+    fail "lintian finds hardening missing"
+fi
 echo "passed"

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -95,20 +96,46 @@ void killGames() {
 }
 } // namespace
 
+namespace {
+bool freshSettingsEachLaunch = true;
+std::string chosenSettingsFolder;
+} // namespace
+
+void keepSettingsIn(const std::string& configHome) {
+    freshSettingsEachLaunch = false;
+    chosenSettingsFolder = configHome;
+}
+
+void freshSettingsForEachLaunch() {
+    freshSettingsEachLaunch = true;
+}
+
 pid_t launchProgram(const std::string& folder, const std::vector<std::string>& command) {
     testDisplay(); // the program starts on the test's own server
+    // The game keeps its set-up where XDG_CONFIG_HOME says: never in the tester's own home.
+    std::string configHome = freshSettingsEachLaunch ? emptyFolder() : chosenSettingsFolder;
     if (games.empty()) std::atexit(killGames);
     pid_t parent = getpid();
     std::vector<char*> arguments;
     for (const std::string& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
+    // Made before the fork: the child only changes folder and executes.
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v)
+        if (configHome.empty() || std::strncmp(*v, "XDG_CONFIG_HOME=", 16) != 0)
+            variables.push_back(*v);
+    if (!configHome.empty()) variables.push_back("XDG_CONFIG_HOME=" + configHome);
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+        environment.push_back(&variable[0]);
+    environment.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL); // nor does it outlive a test killed by a timeout
         if (getppid() != parent) _exit(1);
         if (chdir(folder.c_str()) != 0) _exit(126);
-        execv(arguments[0], arguments.data());
+        execve(arguments[0], arguments.data(), environment.data());
         _exit(127);
     }
     games.push_back(pid);

@@ -25,6 +25,11 @@ pid_t launchGame(const std::string& folder);
 // Starts the game binary in the given folder and waits until its window has drawn a frame;
 // throws, the game killed, when no window or no frame comes.
 GameWindow startGame(const std::string& folder);
+// The programs launched from now on keep their settings in this folder (their XDG_CONFIG_HOME);
+// "" leaves XDG_CONFIG_HOME as the test process has it.
+void keepSettingsIn(const std::string& configHome);
+// From now on each launch gets a fresh empty XDG_CONFIG_HOME, as before any keepSettingsIn.
+void freshSettingsForEachLaunch();
 // Starts a program (path first, then its arguments) in the given folder; its process id.
 pid_t launchProgram(const std::string& folder, const std::vector<std::string>& command);
 // Starts a program that runs the game, as startGame does the binary itself.

@@ -211,17 +211,34 @@ def covered_cell():
     return img
 
 
+HUMUS = (24, 16, 10)
+
+
 def uncovered_cell():
-    """A dug, sunken patch of soil, calm in the middle for the count."""
-    img, rng = cell_tile((156, 118, 80), (192, 156, 112), (106, 76, 48), (84, 58, 34),
+    """A dug hole of dark, moist soil, darkest and calm in the middle.
+
+    The counts need a dark ground: green, magenta, cyan, yellow and their
+    light variants then stand out at 3:1 or more (WCAG's contrast for
+    non-text), and the count colours' one dark member, pure blue, as far
+    as its own luminance allows, about 2:1.
+    """
+    img, rng = cell_tile((128, 94, 62), (170, 134, 96), (74, 52, 32), (60, 40, 22),
                          seed=23, raised=False)
     px = img.load()
+    centre = 17.5
+    for y in range(3, 33):
+        for x in range(3, 33):
+            r = math.hypot(x + 0.5 - centre, y + 0.5 - centre)
+            weight = 1.0 if r <= 14 else max(0.0, (17 - r) / 3)
+            # The grain stays faint in the middle, so the soil still reads
+            # as soil and no light grain dims a digit.
+            px[x, y] = mix(px[x, y], HUMUS, 0.9 * weight)
     for _ in range(9):
         x = 4 + int(rng.random() * 27)
         y = 4 + int(rng.random() * 27)
-        if 10 < x < 25 and 9 < y < 26:
+        if math.hypot(x + 1 - centre, y + 1 - centre) < 14:
             continue
-        pebble = (186, 160, 124) if rng.random() < 0.6 else (120, 90, 60)
+        pebble = (132, 110, 84) if rng.random() < 0.6 else (96, 72, 48)
         for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1)):
             px[x + dx, y + dy] = pebble
     return img

@@ -22,6 +22,7 @@ import os
 import signal
 import statistics
 import subprocess
+import tempfile
 import sys
 import time
 
@@ -251,6 +252,10 @@ def main():
                               stderr=subprocess.DEVNULL)
     os.environ["DISPLAY"] = f":{display}"
     log = f"/tmp/taupier-floor-{os.getpid()}"
+    # Every start of the game begins from the first set-up, whatever this machine's player
+    # kept, and keeps nothing of its own.
+    settings = tempfile.TemporaryDirectory(prefix="taupier-floor-settings-")
+    os.environ["XDG_CONFIG_HOME"] = settings.name
     try:
         for _ in range(100):
             if os.path.exists(f"/tmp/.X11-unix/X{display}"):
@@ -272,6 +277,7 @@ def main():
     finally:
         server.terminate()
         server.wait()
+        settings.cleanup()
 
 
 def med(rows, key):

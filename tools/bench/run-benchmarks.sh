@@ -6,6 +6,9 @@ cd "$(dirname "$0")/../.."
 build=${1:-build}
 source tools/xserver.sh
 [ -n "${DISPLAY:-}" ] || startPrivateXServer
+# The game starts from its first set-up, whatever this machine's player kept, and keeps nothing.
+settings=$(mktemp -d /tmp/taupier-settings-XXXXXX)
+export XDG_CONFIG_HOME=$settings
 
 echo "== Start-up (on an X server of its own)"
 "$build/tools/startup_benchmark"
@@ -15,7 +18,7 @@ report=$(mktemp /tmp/taupier-bench-XXXXXX)
 /usr/bin/time -v -o "$report" "$build/taupier" >/dev/null 2>&1 &
 timer=$!
 # The game is the timer's child: it goes first, then the report and the X server.
-trap 'pkill -P $timer 2>/dev/null || true; rm -f "$report"; stopPrivateXServer' EXIT
+trap 'pkill -P $timer 2>/dev/null || true; rm -f "$report"; rm -rf "$settings"; stopPrivateXServer' EXIT
 window=$(waitForGameWindow)
 sleep 1 # its first frames
 xdotool windowmove --sync "$window" 0 0

@@ -4,7 +4,7 @@ fuzzRoot="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 fuzzBuild="${FUZZ_BUILD_DIR:-$fuzzRoot/build-fuzz}"
 fuzzCorpus="$fuzzRoot/tools/fuzz/corpus"
 fuzzTargets=(bmp picture font glyphatlas keyvalue textbuffer strings camera folders consoletext batchline
-             regularfile sound gallerysettings)
+             regularfile sound settings gallerysettings)
 
 # Whether clang is there to build the targets at all.
 haveClang() {

@@ -1,0 +1,70 @@
+#include "game.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+CommandLine readCommandLine(int argc, char** argv) {
+    CommandLine line;
+    for (int k = 1; k < argc; ++k) {
+        std::string option = argv[k];
+        if (option == "--help")
+            line.help = true;
+        else if (option == "--version")
+            line.version = true;
+        else if (option == "--fresh-boards")
+            line.freshBoards = true;
+        else if (line.unknown.empty())
+            line.unknown = option;
+    }
+    return line;
+}
+
+std::string workingFolder() {
+    char here[PATH_MAX];
+    return getcwd(here, sizeof here) ? here : ".";
+}
+
+std::string usageText() {
+    return "Usage: taupier [--fresh-boards] [--help] [--version]\n"
+           "\n"
+           "Taupier is a mole catcher's mine-clearing game in a garden, in French: set up the\n"
+           "board, then dig up its cells and mark the hidden mines with shovels before the time\n"
+           "runs out.\n"
+           "\n"
+           "Options:\n"
+           "  --fresh-boards  deal other boards in every run (the taupier command sets it)\n"
+           "  --help          show this help and exit\n"
+           "  --version       show the version and exit\n"
+           "\n"
+           "Mouse: the left button digs up a cell (hold it and drag to dig on), the right button\n"
+           "puts a shovel on a cell or takes it off; the - and + buttons set up the board.\n"
+           "Keys:\n"
+           "  arrow keys  move the cell cursor on the board\n"
+           "  Space       dig up the cursor's cell\n"
+           "  P           put a shovel on the cursor's cell or take it off\n"
+           "  Enter       press GO on the set-up screen\n"
+           "  F11         switch full screen on and off\n"
+           "  Escape      end the program\n"
+           "\n"
+           "Files:\n"
+           "  Images     the pictures and fonts, read from the folder the game is started in\n"
+           "             (now " +
+           workingFolder() +
+           "/Images)\n"
+           "  ERROR.txt  why the game stopped, written in that folder\n"
+           "  settings   the last set-up, in $XDG_CONFIG_HOME/taupier/settings.ini\n"
+           "             (~/.config/taupier/settings.ini when XDG_CONFIG_HOME is not set)\n"
+           "The taupier command starts the game in ~/.local/state/taupier, where Images links to\n"
+           "the installed pictures.\n";
+}
+
+void seedFreshBoards() {
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // Nanoseconds as well: two games started in the same second deal different boards too.
+    std::srand(static_cast<unsigned>(now.tv_sec) * 1000003u ^ static_cast<unsigned>(now.tv_nsec) ^
+               static_cast<unsigned>(getpid()));
+}

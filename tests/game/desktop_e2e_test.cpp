@@ -1,0 +1,97 @@
+// The game's window as the desktop sees it, read with xprop: its class, which ties it to the
+// desktop entry, the process that owns it, and its icon.
+#include "e2e.h"
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace {
+// What xprop prints for the window, with its arguments.
+std::string xprop(Window window, const std::string& arguments) {
+    std::string command = "xprop -id " + std::to_string(window) + " " + arguments + " 2>&1";
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char chunk[65536];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, out)) > 0)
+            text.append(chunk, n);
+        pclose(out);
+    }
+    return text;
+}
+
+// The icon file's _NET_WM_ICON values: width, height, then 0xAARRGGBB pixels, top row first.
+std::vector<unsigned long> iconValues(const std::string& path) {
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) return {};
+    std::vector<unsigned long> values = {static_cast<unsigned long>(decoded->w),
+                                         static_cast<unsigned long>(decoded->h)};
+    for (int row = 0; row < decoded->h; ++row)
+        for (int x = 0; x < decoded->w; ++x) {
+            Uint32 value = 0;
+            const Uint8* p = static_cast<const Uint8*>(decoded->pixels) + row * decoded->pitch +
+                             x * decoded->format->BytesPerPixel;
+            std::memcpy(&value, p, decoded->format->BytesPerPixel);
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(value, decoded->format, &r, &g, &b, &a);
+            values.push_back(static_cast<unsigned long>(a) << 24 | r << 16 | g << 8 | b);
+        }
+    SDL_FreeSurface(decoded);
+    return values;
+}
+
+// The numbers of a property printed as "NAME(TYPE)=1, 2, 3".
+std::vector<unsigned long> numbersOf(const std::string& printed) {
+    std::vector<unsigned long> numbers;
+    std::istringstream in(printed.substr(printed.find('=') + 1));
+    unsigned long n;
+    char comma;
+    while (in >> n) {
+        numbers.push_back(n);
+        in >> comma;
+    }
+    return numbers;
+}
+
+class Desktop : public ::testing::Test {
+  protected:
+    void SetUp() override { game = startGame(folderWithImages()); }
+    void TearDown() override {
+        if (game.pid > 0) waitForExit(game.pid, 0);
+    }
+    GameWindow game;
+};
+} // namespace
+
+TEST_F(Desktop, TheWindowCarriesTheClassOfTheDesktopEntry) {
+    EXPECT_EQ(xprop(game.window, "-notype WM_CLASS"), "WM_CLASS = \"taupier\", \"Taupier\"\n");
+    std::string entry = readFileBytes(sourcePath("packaging/taupier.desktop"));
+    EXPECT_NE(entry.find("\nStartupWMClass=Taupier\n"), std::string::npos) << entry;
+    EXPECT_EQ(windowTitle(game.window), "02-Taupier");
+}
+
+TEST_F(Desktop, TheWindowNamesItsProcess) {
+    EXPECT_EQ(xprop(game.window, "-notype _NET_WM_PID"),
+              "_NET_WM_PID = " + std::to_string(game.pid) + "\n");
+}
+
+TEST_F(Desktop, TheWindowsIconIsTheGamesIcon) {
+    std::vector<unsigned long> shown =
+        numbersOf(xprop(game.window, "-f _NET_WM_ICON 32c '=$0+' _NET_WM_ICON"));
+    std::vector<unsigned long> expected;
+    for (const char* size : {"64", "128"}) {
+        std::vector<unsigned long> icon =
+            iconValues(sourcePath(std::string("packaging/icons/taupier-") + size + ".png"));
+        ASSERT_GT(icon.size(), 2u) << size;
+        expected.insert(expected.end(), icon.begin(), icon.end());
+    }
+    ASSERT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown == expected) << "the window's icon differs from the desktop icon's pixels";
+}
