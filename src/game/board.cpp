@@ -2,7 +2,15 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
+BoardCursor boardCursor;
+
 namespace {
+bool pressed(int key) {
+    return keyFrames[key] == 1;
+}
+
 constexpr float countColours[9][3] = {
     {1, 0, 0}, {0, 1, 0},    {0, 0, 1},    {1, 0, 1},    {0, 1, 1},
     {1, 1, 0}, {0.5f, 1, 1}, {1, 0.5f, 1}, {1, 1, 0.5f},
@@ -23,7 +31,25 @@ void drawUncovered(int i, int j, float cx, float cy) {
 }
 } // namespace
 
+void updateBoardCursor() {
+    if (mouse.x != mouse.prevX || mouse.y != mouse.prevY) boardCursor.shown = false;
+    bool arrow = pressed(keyLeft) || pressed(keyUp) || pressed(keyRight) || pressed(keyDown);
+    if (arrow && boardCursor.column < 0) {
+        boardCursor.column = game.columns / 2;
+        boardCursor.row = game.rows / 2;
+    } else if (arrow && boardCursor.shown) {
+        boardCursor.column += pressed(keyRight) - pressed(keyLeft);
+        boardCursor.row += pressed(keyUp) - pressed(keyDown);
+    }
+    if (arrow) boardCursor.shown = true;
+    // The board may have shrunk since the cursor was last placed.
+    if (boardCursor.column < 0) return;
+    boardCursor.column = std::clamp(boardCursor.column, 0, game.columns - 1);
+    boardCursor.row = std::clamp(boardCursor.row, 0, game.rows - 1);
+}
+
 void drawBoard() {
+    updateBoardCursor();
     float cellWidth = static_cast<float>(textureSlots[0].width);
     float cellHeight = static_cast<float>(textureSlots[0].height);
     for (int i = 0; i < game.columns; ++i)
@@ -32,14 +58,15 @@ void drawBoard() {
             float cy = 0.5f * app.windowHeight +
                        (static_cast<float>(j) - 0.5f * game.rows) * cellHeight - 50;
             bool over = pointerOver(cx, cy, cellWidth, cellHeight);
+            bool cursor = boardCursor.shown && i == boardCursor.column && j == boardCursor.row;
             glColor3f(1, 1, 1);
             if (game.revealed[i][j]) {
                 drawUncovered(i, j, cx, cy);
-            } else if (game.inGame && over) {
+            } else if (game.inGame && (over || cursor)) {
                 // The cell uncovered now shows its mine and count from the next frame on.
                 glColor3f(1, 1, 0);
                 int image = 0;
-                if (mouse.leftFrames > 0) {
+                if ((over && mouse.leftFrames > 0) || (cursor && keyFrames[keySpace] > 0)) {
                     uncoverCell(i, j);
                     image = 1;
                 }
@@ -48,7 +75,8 @@ void drawBoard() {
                 drawSprite(textureSlots[0], cx, cy, 1);
             }
             // inGame is read again: the uncover above may just have ended the game.
-            if (game.inGame && over && mouse.rightFrames == 1) toggleShovel(i, j);
+            bool shovelPressed = (over && mouse.rightFrames == 1) || (cursor && pressed(keyP));
+            if (game.inGame && shovelPressed) toggleShovel(i, j);
             glColor3f(1, 1, 1);
             if (game.shovel[i][j]) drawSprite(textureSlots[13], cx, cy, 0.36f);
         }

@@ -94,11 +94,24 @@ bool readSettings(const std::string& path);
 // Keeps the columns, rows, lives and time at the path, making its folders; false when it cannot.
 bool writeSettings(const std::string& path);
 
-// The frame's picture: background, board, panel; ends the process when Escape was just pressed.
+// The frame's picture: background, board, panel; F11 switches full screen, Escape just pressed
+// ends the process.
 void drawScene();
-// Draws the board and applies the mouse to the cell under the pointer while a game runs.
+// The keyboard's cell on the board; column -1 until the first arrow press places it.
+struct BoardCursor {
+    int column = -1, row = -1;
+    bool shown = false; // from an arrow press until the pointer moves
+};
+extern BoardCursor boardCursor;
+
+// Applies this frame's arrow presses and pointer motion to the cursor: the first arrow press
+// shows it (in the middle of the board the first time), the next ones move it within the board.
+void updateBoardCursor();
+// Draws the board and applies the mouse to the cell under the pointer while a game runs, and the
+// keys to the cursor's cell as the buttons would be: Space digs, P puts or takes off a shovel.
 void drawBoard();
 // Draws the panel and the HUD, runs its buttons and the countdown.
 void drawPanel();
-// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press.
+// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press,
+// unless the press has already run another button's command.
 void drawButton(int x, int y, int slot, float scale, int command);

@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     startAssetDecoding();
     createWindow(app, 1024, 768, "02-Taupier");
     describeWindowToDesktop("taupier", "Taupier", gameIcon, gameIconValues);
+    // Text and pictures alike scale with the window, as one picture.
+    showFramesAsOnePicture();
     loadAssets();
     // From here on every end of the program is a normal one.
     keptSettingsPath = settings;

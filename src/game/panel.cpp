@@ -1,10 +1,16 @@
 #include "game.h"
+#include "platform.h"
 
 #include <GL/gl.h>
 
 #include <cstdlib>
 
 namespace {
+constexpr int noCommand = -1;
+// The command the current press of the left button first ran; only it repeats while held, so a
+// press that started a game never stops it on the button that took the start button's place.
+int pressCommand = noCommand;
+
 // The text of one panel line, built in a buffer kept from frame to frame: once it has grown to
 // the longest line, a still panel takes nothing from the heap. Valid until the next call.
 std::string& lineText(const char* words) {
@@ -68,6 +74,8 @@ void runSetup(const BoardCounts& counts) {
     for (const auto& b : buttons)
         drawButton(b[0], b[1], b[2], 0.5f, b[3]);
     drawButton(650, 200, 7, 0.7f, 8);
+    // Enter presses the start button, unless a click on it just did.
+    if (keyFrames[keyEnter] == 1 && !game.inGame) runCommand(8);
     game.livesLeft = static_cast<float>(game.lives);
     if (game.gamesStarted > 0) {
         drawStrip(110, 40, 0.47f, 0.3f);
@@ -103,7 +111,11 @@ void drawButton(int x, int y, int slot, float scale, int command) {
     bool hit = x - 0.5f * w <= mx && mx <= x + 0.5f * w && y - 0.5f * h <= my && my <= y + 0.5f * h;
     if (hit) {
         glColor3f(0.4f, 1, 1);
-        if ((mouse.leftFrames - 1) % 10 == 0) runCommand(command);
+        bool repeatFrame = (mouse.leftFrames - 1) % 10 == 0;
+        if (repeatFrame && (pressCommand == noCommand || pressCommand == command)) {
+            pressCommand = command;
+            runCommand(command);
+        }
     }
     drawSprite(image, static_cast<float>(x), static_cast<float>(y), scale);
     glColor3f(1, 1, 1);
@@ -112,6 +124,8 @@ void drawButton(int x, int y, int slot, float scale, int command) {
 void drawPanel() {
     // One frame shows one layout, even when a button inside it starts or stops a game.
     bool inGame = game.inGame;
+    // A press seen for the first time, or none at all, has run no command yet.
+    if (mouse.leftFrames <= 1) pressCommand = noCommand;
     glColor3f(0.91f, 0.91f, 0.7f);
     drawStrip(550, 550, 0.47f, 0.35f);
     printText(labelFont, 560, 560, lineText("Nombre de cases X  = ", game.columns), 1);
@@ -136,5 +150,6 @@ void drawScene() {
     drawSpriteStretched(textureSlots[background], 0, 0, 1, 1);
     drawBoard();
     drawPanel();
+    if (keyFrames[keyF11] == 1) toggleWindowFullScreen();
     if (keyFrames[keyEscape] == 1) std::exit(0);
 }

@@ -35,5 +35,9 @@ int virtualKeyOfXKeycode(int keycode);
 // Forgets every press and release: all keys up, all toggle bits clear.
 void clearKeyboardState();
 
+// Asks the window manager to switch the current GL window's full-screen state on or off; without
+// a window manager that offers the state nothing changes.
+void toggleWindowFullScreen();
+
 // Asks the driver to pace buffer swaps to the display's refresh (interval 1) where it offers that.
 void requestSwapInterval(int interval);

@@ -99,6 +99,29 @@ void onReshape(int width, int height);
 // scene, swap, next redisplay.
 void onDisplay();
 
+// Where the logical picture lands in a window of the given pixel size: the largest uniform scale
+// at which it fits, centred; x and y of its bottom-left corner from the window's bottom-left.
+struct FramePlacement {
+    int x, y, width, height;
+};
+FramePlacement placeFrame(int windowWidth, int windowHeight);
+// From now on each frame is drawn at the logical size into an offscreen picture that is shown
+// scaled whole where placeFrame puts it, the margins black, and the pointer maps back through the
+// same placement. False where the GL offers no framebuffer objects: frames then keep filling the
+// window as before, as they do from the first one whose framebuffer the GL refuses.
+bool showFramesAsOnePicture();
+// True once frames are shown as one picture.
+bool framesShownAsOnePicture();
+// The logical point, y upwards, under the window pixel (x, y) counted from the top-left, where
+// frames are shown as one picture; false in the margins.
+bool pictureAt(int x, int y, int windowWidth, int windowHeight, int& logicalX, int& logicalY);
+// Starts a frame in a window of the given pixel size: offscreen at the logical size when frames
+// are shown as one picture and the window has another size; in the window itself otherwise.
+void beginFrame(int windowWidth, int windowHeight);
+// Ends a frame: a frame drawn offscreen is drawn into the window of the given size where it is
+// placed, on black.
+void presentFrame(int windowWidth, int windowHeight);
+
 // Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.
 void onMouseButton(int button, int state, int x, int y);
 // Pointer motion callback, with or without a button held.

@@ -22,8 +22,17 @@ void (*scene)() = nullptr;
 // a program without that module does not link it.
 void (*frameUpdate)() = nullptr;
 
+// Where the pointer lies while it is in the margins around a picture shown whole: off every
+// button and cell.
+constexpr int offPicture = -100000;
+
 // Pointer position in logical coordinates, y upwards, whatever size the window has now.
 void storePointer(int x, int y) {
+    if (framesShownAsOnePicture()) {
+        if (!pictureAt(x, y, windowPixelWidth, windowPixelHeight, mouse.rawX, mouse.rawY))
+            mouse.rawX = mouse.rawY = offPicture;
+        return;
+    }
     float scaleX = windowWidthF / static_cast<float>(windowPixelWidth);
     float scaleY = windowHeightF / static_cast<float>(windowPixelHeight);
     mouse.rawX = static_cast<int>(static_cast<float>(x) * scaleX);
@@ -96,10 +105,12 @@ void onDisplay() {
     updateKeyboard(frameClock);
     updateMouse(mouse);
     if (frameUpdate) frameUpdate();
+    beginFrame(windowPixelWidth, windowPixelHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     if (scene) scene();
+    presentFrame(windowPixelWidth, windowPixelHeight);
     glutSwapBuffers();
     paceFrame(framePacer);
     glutPostRedisplay();

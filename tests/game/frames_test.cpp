@@ -89,6 +89,7 @@ class Frames : public ScratchDir {
         openGameWindow();
         loadAssetsOnce();
         game = GameState();
+        boardCursor = BoardCursor();
         // Input and clock as the start-up leaves them, the clock held at 1 s.
         clockMs = 1000;
         holdTickCounter(clockMs * ticksPerMs);
@@ -118,6 +119,13 @@ class Frames : public ScratchDir {
     // Centre of a cell with the 36-pixel cell image.
     static int cellX(int i) { return static_cast<int>((i - 0.5f * game.columns) * 36 + 293); }
     static int cellY(int j) { return static_cast<int>(384 + (j - 0.5f * game.rows) * 36 - 50); }
+    // A key pressed for one frame and released before the next.
+    void tap(int key) {
+        keyPressed(key);
+        frame();
+        keyReleased(key);
+        frame();
+    }
     void startGame() {
         pointAt(650, 200);
         left(true);
@@ -244,16 +252,48 @@ TEST_F(Frames, PressDraggedOntoAButtonFiresAtTheNextTenthFrame) {
     EXPECT_EQ(changes, std::vector<int>{11});
 }
 
-TEST_F(Frames, ElevenFramesOnTheStartPointStartThenStop) {
-    pointAt(650, 200);
+TEST_F(Frames, HeldStartOrStopRunsOnceThoughTheOtherTakesItsPlace) {
+    struct Case {
+        const char* name;
+        bool inGameBefore;
+    } cases[] = {{"start", false}, {"stop", true}};
+    for (const Case& c : cases) {
+        game = GameState();
+        pointAt(100, 700);
+        left(false);
+        frame();
+        if (c.inGameBefore) startGame();
+        int gamesBefore = game.gamesStarted;
+        pointAt(650, 200);
+        left(true);
+        std::vector<int> changes;
+        bool before = game.inGame;
+        for (int k = 1; k <= 25; ++k) {
+            frame();
+            if (game.inGame != before) changes.push_back(k);
+            before = game.inGame;
+        }
+        left(false);
+        frame();
+        EXPECT_EQ(changes, std::vector<int>{1}) << c.name;
+        EXPECT_EQ(game.inGame, !c.inGameBefore) << c.name;
+        EXPECT_EQ(game.gamesStarted, gamesBefore + (c.inGameBefore ? 0 : 1)) << c.name;
+    }
+}
+
+TEST_F(Frames, PressThatRanOneButtonDoesNotRepeatOnAnother) {
+    pointAt(983, 577); // columns plus
     left(true);
+    frames(3);
+    pointAt(983, 517); // rows plus, reached with the same press
+    frames(20);
+    EXPECT_EQ(game.columns, 11);
+    EXPECT_EQ(game.rows, 10);
+    left(false);
     frame();
-    EXPECT_TRUE(game.inGame);
-    frames(9);
-    EXPECT_TRUE(game.inGame);
-    frame(); // the 11th frame of the hold, over the stop button now
-    EXPECT_FALSE(game.inGame);
-    EXPECT_EQ(game.gamesStarted, 1);
+    left(true); // a fresh press runs the button it starts on
+    frame();
+    EXPECT_EQ(game.rows, 11);
 }
 
 TEST_F(Frames, PointerOnTheBorderOfTwoCellsUncoversBoth) {
@@ -445,6 +485,144 @@ TEST_F(Frames, NeighbourCountsShowInTheirColours) {
         };
         EXPECT_TRUE(drawnIn(drawScene, cell) == drawnIn(drawCount, cell)) << n << " mines around";
     }
+}
+
+TEST_F(Frames, ShownAsOnePictureTheFrameIsTodaysAtAnySize) {
+    ASSERT_TRUE(showFramesAsOnePicture());
+    Box window = {0, 0, 1024, 768};
+    std::vector<unsigned char> offscreen;
+    // A frame for a window of the given size; this window is 1024 x 768, so of a larger one it
+    // holds the bottom-left corner.
+    auto frameFor = [&](int width, int height) {
+        return [&offscreen, width, height] {
+            beginFrame(width, height);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glColor3f(1, 1, 1);
+            drawScene();
+            offscreen.assign(1024 * 768 * 3, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, offscreen.data());
+            presentFrame(width, height);
+        };
+    };
+    struct Case {
+        const char* name;
+        bool inGame;
+    } cases[] = {{"setup with results", false}, {"game", true}};
+    pointAt(100, 700);
+    frame();
+    for (const Case& c : cases) {
+        game = GameState();
+        dealKnownBoard();
+        game.gamesStarted = 1;
+        game.inGame = c.inGame;
+        game.timeLeft = 150.5f;
+        for (int i = 0; i < 10; i += 2)
+            game.revealed[i][i / 2] = 1; // counts in their colours, and mines
+        std::vector<unsigned char> direct = drawnIn(drawScene, window);
+        EXPECT_TRUE(drawnIn(frameFor(1024, 768), window) == direct) << c.name << " at 1024 x 768";
+        std::vector<unsigned char> twice = drawnIn(frameFor(2048, 1536), window);
+        std::vector<unsigned char> directRgb;
+        for (size_t k = 0; k < direct.size(); ++k)
+            if (k % 4 != 3) directRgb.push_back(direct[k]);
+        EXPECT_TRUE(offscreen == directRgb) << c.name << " drawn offscreen";
+        int wrong = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                for (int k = 0; k < 3; ++k)
+                    if (twice[(y * 1024 + x) * 4 + k] != direct[((y / 2) * 1024 + x / 2) * 4 + k])
+                        ++wrong;
+        EXPECT_EQ(wrong, 0) << c.name << " at 2048 x 1536: each pixel shown as 2 x 2";
+    }
+    // The pointer maps back one to one.
+    onMouseMotion(983, 768 - 577);
+    frame();
+    EXPECT_EQ(mouse.x, 983);
+    EXPECT_EQ(mouse.y, 577);
+}
+
+TEST_F(Frames, ArrowsMoveACursorThatSpaceDigsAndPShovels) {
+    constexpr int left = 37, up = 38, right = 39, down = 40, space = 32, p = 80;
+    pointAt(100, 700);
+    startGame();
+    tap(space); // no cursor yet: nothing happens
+    EXPECT_EQ(game.uncoverCount, 0);
+    tap(right); // the first arrow shows the cursor in the middle without moving it
+    EXPECT_TRUE(boardCursor.shown);
+    EXPECT_EQ(boardCursor.column, 5);
+    EXPECT_EQ(boardCursor.row, 5);
+    tap(right);
+    tap(up);
+    tap(up);
+    tap(left);
+    EXPECT_EQ(boardCursor.column, 5);
+    EXPECT_EQ(boardCursor.row, 7);
+    tap(space);
+    EXPECT_EQ(game.revealed[5][7], 1);
+    EXPECT_EQ(game.uncoverCount, 1);
+    tap(down);
+    tap(p);
+    EXPECT_EQ(game.shovel[5][6], 1);
+    tap(p);
+    EXPECT_EQ(game.shovel[5][6], 0);
+    for (int k = 0; k < 6; ++k)
+        tap(right); // the cursor stops at the board's edge
+    EXPECT_EQ(boardCursor.column, 9);
+    // Moving the pointer takes the cursor away, and the keys with it.
+    pointAt(110, 700);
+    frame();
+    EXPECT_FALSE(boardCursor.shown);
+    tap(p);
+    EXPECT_EQ(game.shovel[9][6], 0);
+    tap(left); // back where it was
+    EXPECT_TRUE(boardCursor.shown);
+    EXPECT_EQ(boardCursor.column, 9);
+    // On a smaller board it comes back inside it.
+    stopGame();
+    game.columns = 4;
+    pointAt(100, 700);
+    frame();
+    tap(up);
+    EXPECT_EQ(boardCursor.column, 3);
+    EXPECT_EQ(boardCursor.row, 6);
+}
+
+TEST_F(Frames, CursorLightsItsCellAsThePointerDoes) {
+    pointAt(100, 700);
+    startGame();
+    tap(39);
+    Box cell = {cellX(5) - 17, cellY(5) - 17, 34, 34};
+    auto drawLit = [&] {
+        drawBackground();
+        glColor3f(1, 1, 0);
+        drawSprite(textureSlots[0], static_cast<float>(cellX(5)), static_cast<float>(cellY(5)), 1);
+    };
+    EXPECT_TRUE(drawnIn(drawScene, cell) == drawnIn(drawLit, cell));
+    pointAt(110, 700);
+    frame();
+    auto drawPlain = [&] {
+        drawBackground();
+        drawSprite(textureSlots[0], static_cast<float>(cellX(5)), static_cast<float>(cellY(5)), 1);
+    };
+    EXPECT_TRUE(drawnIn(drawScene, cell) == drawnIn(drawPlain, cell));
+}
+
+TEST_F(Frames, EnterStartsAGameFromTheSetupOnly) {
+    pointAt(100, 700);
+    frame();
+    tap(13);
+    EXPECT_TRUE(game.inGame);
+    EXPECT_EQ(game.gamesStarted, 1);
+    tap(13);
+    EXPECT_TRUE(game.inGame);
+    EXPECT_EQ(game.gamesStarted, 1);
+    // A click on the start button and Enter in the same frame start one game.
+    game = GameState();
+    pointAt(650, 200);
+    left(true);
+    keyPressed(13);
+    frame();
+    EXPECT_EQ(game.gamesStarted, 1);
 }
 
 TEST_F(Frames, HeartsFollowTheLivesLeftAndDropAfterAMine) {

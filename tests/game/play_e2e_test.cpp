@@ -3,16 +3,21 @@
 // and the sizes of the images.
 #include "e2e.h"
 #include "support.h"
+#include "xserver.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 
 namespace {
+// Room for a window of twice the picture's size, and a full screen of another shape.
+const bool largeScreen = (setPrivateXScreen("2560x1600x24"), true);
+
 // An image of the Images folder decoded to RGB, to know what each texel should look like.
 struct Picture {
     int width = 0, height = 0;
@@ -342,6 +347,57 @@ TEST_F(Play, CountdownRunsOutAndUncoversTheBoard) {
             EXPECT_TRUE(uncoveredAt(i, j)) << i << "," << j;
 }
 
+TEST_F(Play, AThirdOfASecondOnStartOrStopRunsOneCommandAndOnPlusRepeats) {
+    // Long enough for a held button to repeat on any machine that draws thirty frames a second.
+    auto press = [&](int x, int y) {
+        pointAt(game, x, y);
+        clickBriefly(1, 0.33);
+        pause(1);
+    };
+    press(650, 200);
+    EXPECT_TRUE(gameShown()) << "the press on the start button stopped the game it started";
+    press(650, 200);
+    EXPECT_TRUE(setupShown()) << "the press on the stop button started a game again";
+    press(983, 577); // columns plus: one step, then one more for every ten frames held
+    EXPECT_TRUE(setupShown());
+    bool grown = false;
+    for (int n : {11, 12, 13}) {
+        columns = n;
+        grown = grown || (coveredAt(n - 1, 0) && !coveredAt(n, 0));
+    }
+    EXPECT_TRUE(grown);
+}
+
+TEST_F(Play, KeysPlayTheBoardAsTheMouseDoes) {
+    pointAt(game, 700, 700); // over no cell, so that only the cursor lights one
+    pressKey(game, "Return");
+    ASSERT_TRUE(eventually([&] { return gameShown(); }));
+    pressKey(game, "Right"); // the cursor shows in the middle of the board
+    EXPECT_TRUE(eventually([&] { return coveredAt(5, 5, yellow); }));
+    pressKey(game, "Left");
+    EXPECT_TRUE(eventually([&] { return coveredAt(4, 5, yellow) && coveredAt(5, 5); }));
+    pressKey(game, "space");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(4, 5); }));
+    pressKey(game, "Down");
+    pressKey(game, "p");
+    EXPECT_TRUE(eventually([&] { return shovelAt(4, 4); }));
+    // Held, Space digs the cells the cursor passes; the first board has no mine on this row.
+    xdotool("keydown space");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(4, 4); }));
+    pressKey(game, "Right");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(5, 4); }));
+    pressKey(game, "Right");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(6, 4); }));
+    xdotool("keyup space");
+    EXPECT_TRUE(coveredAt(7, 4));
+    EXPECT_EQ(hearts(), 3);
+    pressKey(game, "Right");
+    EXPECT_TRUE(eventually([&] { return coveredAt(7, 4, yellow); }));
+    // The pointer moving takes the cursor's light away.
+    pointAt(game, 710, 700);
+    EXPECT_TRUE(eventually([&] { return coveredAt(7, 4); }));
+}
+
 TEST_F(Play, QuitButtonEndsWithSuccess) {
     int status = -1;
     EXPECT_TRUE(pressUntil(1, 650, 100, [&] { return (status = exitStatus(game.pid)) >= 0; }));
@@ -358,6 +414,89 @@ TEST_F(Play, PointerHitsWhatIsDrawnUnderItAfterAResize) {
                            [&] { return looksUncovered(1, 8); }));
     EXPECT_FALSE(looksUncovered(2, 8));
     EXPECT_FALSE(looksUncovered(1, 7));
+}
+
+TEST_F(Play, AtTwiceTheSizeEachPixelCoversTwoByTwoAndClicksHitWhatIsDrawn) {
+    pointAtWindowPixel(game, 5, 5); // the sky at either size, on no button
+    std::vector<Rgb> own;
+    ASSERT_TRUE(eventually([&] {
+        own = windowPicture(game);
+        return setupShown() && !own.empty();
+    }));
+    resizeWindow(game, 2048, 1536);
+    auto eachPixelTwice = [&] {
+        std::vector<Rgb> twice = windowPicture(game);
+        if (twice.size() != own.size() * 4) return false;
+        for (int y = 0; y < 1536; ++y)
+            for (int x = 0; x < 2048; ++x)
+                if (!close(twice[static_cast<size_t>(y) * 2048 + x],
+                           own[static_cast<size_t>(y / 2) * 1024 + x / 2], 0))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(eventually(eachPixelTwice));
+    ASSERT_TRUE(clickUntil(983, 577, [&] {
+        columns = 11;
+        return coveredAt(10, 0);
+    }));
+    EXPECT_FALSE(coveredAt(11, 0));
+}
+
+TEST_F(Play, AWiderWindowShowsThePictureWholeCentredOnBlackAndClicksHitWhatIsDrawn) {
+    resizeWindow(game, 1400, 1000); // the picture: 1333 x 1000 from x = 33
+    const Rgb black = {0, 0, 0};
+    EXPECT_TRUE(eventually([&] { return setupShown(); }));
+    for (int y : {0, 500, 999}) {
+        EXPECT_TRUE(close(windowPixel(game, 0, y), black, 0)) << y;
+        EXPECT_TRUE(close(windowPixel(game, 32, y), black, 0)) << y;
+        EXPECT_TRUE(close(windowPixel(game, 1366, y), black, 0)) << y;
+        EXPECT_TRUE(close(windowPixel(game, 1399, y), black, 0)) << y;
+        EXPECT_FALSE(close(windowPixel(game, 40, y), black, 0)) << y;
+    }
+    // A press in the margin beside the start button's row hits nothing.
+    int x = 0, y = 0;
+    windowPixelOf(game, 650, 200, x, y);
+    pointAtWindowPixel(game, 10, y);
+    clickBriefly(1, 0.1);
+    pause(0.5);
+    EXPECT_TRUE(setupShown());
+    // The columns plus button is small: only the picture's own placement finds it.
+    ASSERT_TRUE(clickUntil(983, 577, [&] {
+        resizeWindow(game, 1024, 768);
+        columns = 11;
+        bool grown = coveredAt(10, 0);
+        resizeWindow(game, 1400, 1000);
+        return grown;
+    }));
+}
+
+TEST(FullScreen, F11SwitchesTheWindowManagersFullScreenStateOnAndOff) {
+    std::string home = emptyFolder(); // the window manager's log and settings
+    launchProgram(home, {"/usr/bin/env", "XDG_CACHE_HOME=" + home, "XDG_CONFIG_HOME=" + home,
+                         "openbox", "--sm-disable"});
+    ASSERT_TRUE(eventually([] { return windowManagerRunning(); }, 20)) << "no window manager";
+    GameWindow game = startGame(folderWithImages());
+    auto fullScreen = [&] {
+        std::vector<std::string> states = windowStates(game);
+        readWindowSize(game);
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_FULLSCREEN") !=
+                   states.end() &&
+               game.width == 2560 && game.height == 1600;
+    };
+    auto setupSky = [&] { return showsBackground(game, "background1.jpg", 20, 740); };
+    pressKey(game, "F11");
+    EXPECT_TRUE(eventually(fullScreen));
+    // The picture, 2133 x 1600 from x = 213, scales as at any other size.
+    const Rgb black = {0, 0, 0};
+    EXPECT_TRUE(eventually([&] {
+        return setupSky() && close(windowPixel(game, 100, 800), black, 0) &&
+               close(windowPixel(game, 2500, 800), black, 0);
+    }));
+    pressKey(game, "F11");
+    EXPECT_TRUE(eventually([&] { return !fullScreen() && game.width == 1024; }));
+    EXPECT_TRUE(eventually(setupSky));
+    pressKey(game, "Escape");
+    EXPECT_EQ(waitForExit(game.pid, 20), 0);
 }
 
 TEST(Start, WithoutImagesTheLogNamesTheFirstImage) {

@@ -59,6 +59,56 @@ TEST_F(Input, PointerFollowsTheLogicalPictureAfterAResize) {
     }
 }
 
+TEST_F(Input, FramePlacementIsTheLargestWholeScaleCentred) {
+    struct Case {
+        const char* name;
+        int windowWidth, windowHeight;
+        FramePlacement expected;
+    } cases[] = {
+        {"own size", 1024, 768, {0, 0, 1024, 768}},
+        {"twice the size", 2048, 1536, {0, 0, 2048, 1536}},
+        {"wider than 4:3", 1400, 1000, {33, 0, 1333, 1000}},
+        {"taller than 4:3", 1024, 1000, {0, 116, 1024, 768}},
+        {"smaller", 640, 480, {0, 0, 640, 480}},
+        {"a full-screen 16:10", 2560, 1600, {213, 0, 2133, 1600}},
+    };
+    for (const Case& c : cases) {
+        FramePlacement p = placeFrame(c.windowWidth, c.windowHeight);
+        EXPECT_EQ(p.x, c.expected.x) << c.name;
+        EXPECT_EQ(p.y, c.expected.y) << c.name;
+        EXPECT_EQ(p.width, c.expected.width) << c.name;
+        EXPECT_EQ(p.height, c.expected.height) << c.name;
+    }
+}
+
+TEST_F(Input, WindowPixelsMapToTheLogicalPointTheyShow) {
+    struct Case {
+        const char* name;
+        int windowWidth, windowHeight, x, y;
+        bool onPicture;
+        int logicalX, logicalY;
+    } cases[] = {
+        {"own size, top-left", 1024, 768, 0, 0, true, 0, 768},
+        {"own size, bottom-right", 1024, 768, 1023, 767, true, 1023, 1},
+        {"twice, the first pixel of a pair", 2048, 1536, 2, 2, true, 1, 767},
+        {"twice, the second pixel of a pair", 2048, 1536, 3, 3, true, 1, 767},
+        {"twice, bottom-right", 2048, 1536, 2047, 1535, true, 1023, 1},
+        {"left margin", 1400, 1000, 32, 500, false, 0, 0},
+        {"first column after the left margin", 1400, 1000, 33, 0, true, 0, 768},
+        {"right margin", 1400, 1000, 1366, 500, false, 0, 0},
+        {"top margin", 1024, 1000, 500, 115, false, 0, 0},
+        {"first row below the top margin", 1024, 1000, 500, 116, true, 500, 768},
+        {"bottom margin", 1024, 1000, 500, 884, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        EXPECT_EQ(pictureAt(c.x, c.y, c.windowWidth, c.windowHeight, x, y), c.onPicture) << c.name;
+        if (!c.onPicture) continue;
+        EXPECT_EQ(x, c.logicalX) << c.name;
+        EXPECT_EQ(y, c.logicalY) << c.name;
+    }
+}
+
 TEST_F(Input, ButtonCountersCountHeldFrames) {
     struct Case {
         int button;

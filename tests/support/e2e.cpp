@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -204,20 +206,24 @@ bool xdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-namespace {
-// Window pixel of a point of the logical picture, which is stretched over the whole window
-// with y upwards; X counts rows from the top.
-int windowX(const GameWindow& game, double x) {
-    return static_cast<int>(x * game.width / 1024);
+void windowPixelOf(const GameWindow& game, double x, double y, int& windowX, int& windowY) {
+    double scale = std::min(game.width / 1024.0, game.height / 768.0);
+    int width = std::min(game.width, static_cast<int>(std::lround(1024 * scale)));
+    int height = std::min(game.height, static_cast<int>(std::lround(768 * scale)));
+    int left = (game.width - width) / 2, top = (game.height - height) / 2;
+    windowX = left + static_cast<int>(x * width / 1024);
+    windowY = top + static_cast<int>((768 - y) * height / 768);
 }
-int windowY(const GameWindow& game, double y) {
-    return static_cast<int>((768 - y) * game.height / 768);
+
+void pointAtWindowPixel(const GameWindow& game, int x, int y) {
+    xdotool("mousemove --window " + std::to_string(game.window) + " " + std::to_string(x) + " " +
+            std::to_string(y));
 }
-} // namespace
 
 void pointAt(const GameWindow& game, int x, int y) {
-    xdotool("mousemove --window " + std::to_string(game.window) + " " +
-            std::to_string(windowX(game, x + 0.5)) + " " + std::to_string(windowY(game, y + 0.5)));
+    int wx = 0, wy = 0;
+    windowPixelOf(game, x + 0.5, y + 0.5, wx, wy);
+    pointAtWindowPixel(game, wx, wy);
 }
 
 void resizeWindow(GameWindow& game, int width, int height) {
@@ -226,6 +232,13 @@ void resizeWindow(GameWindow& game, int width, int height) {
     game.width = width;
     game.height = height;
     pause(0.3);
+}
+
+void readWindowSize(GameWindow& game) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(testDisplay(), game.window, &attributes)) return;
+    game.width = attributes.width;
+    game.height = attributes.height;
 }
 
 void clickBriefly(int button, double seconds) {
@@ -245,8 +258,13 @@ void pressKey(const GameWindow& game, const std::string& key) {
 }
 
 Rgb pixelAt(const GameWindow& game, int x, int y) {
-    XImage* image = XGetImage(testDisplay(), game.window, windowX(game, x + 0.5),
-                              windowY(game, y + 0.5), 1, 1, AllPlanes, ZPixmap);
+    int wx = 0, wy = 0;
+    windowPixelOf(game, x + 0.5, y + 0.5, wx, wy);
+    return windowPixel(game, wx, wy);
+}
+
+Rgb windowPixel(const GameWindow& game, int x, int y) {
+    XImage* image = XGetImage(testDisplay(), game.window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return {-1, -1, -1};
     unsigned long p = XGetPixel(image, 0, 0);
     XDestroyImage(image);
@@ -296,20 +314,32 @@ std::string emptyFolder() {
     return makeTempFolder("taupier-play-");
 }
 
-std::string screenshotPpm(const GameWindow& game) {
+std::vector<Rgb> windowPicture(const GameWindow& game) {
     XImage* image = XGetImage(testDisplay(), game.window, 0, 0, static_cast<unsigned>(game.width),
                               static_cast<unsigned>(game.height), AllPlanes, ZPixmap);
-    if (!image) return "";
-    std::string ppm =
-        "P6\n" + std::to_string(game.width) + " " + std::to_string(game.height) + "\n255\n";
+    if (!image) return {};
+    std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<size_t>(game.width) * static_cast<size_t>(game.height));
     for (int y = 0; y < game.height; ++y)
         for (int x = 0; x < game.width; ++x) {
             unsigned long p = XGetPixel(image, x, y);
-            ppm += static_cast<char>((p >> 16) & 0xff);
-            ppm += static_cast<char>((p >> 8) & 0xff);
-            ppm += static_cast<char>(p & 0xff);
+            pixels.push_back({static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                              static_cast<int>(p & 0xff)});
         }
     XDestroyImage(image);
+    return pixels;
+}
+
+std::string screenshotPpm(const GameWindow& game) {
+    std::vector<Rgb> pixels = windowPicture(game);
+    if (pixels.empty()) return "";
+    std::string ppm =
+        "P6\n" + std::to_string(game.width) + " " + std::to_string(game.height) + "\n255\n";
+    for (const Rgb& p : pixels) {
+        ppm += static_cast<char>(p.r);
+        ppm += static_cast<char>(p.g);
+        ppm += static_cast<char>(p.b);
+    }
     return ppm;
 }
 
@@ -318,4 +348,40 @@ bool saveScreenshot(const GameWindow& game, const std::string& path) {
     if (ppm.empty()) return false;
     writeFileBytes(path, ppm);
     return true;
+}
+
+bool windowManagerRunning() {
+    Display* display = testDisplay();
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                 count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+std::vector<std::string> windowStates(const GameWindow& game) {
+    Display* display = testDisplay();
+    Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(display, game.window, state, 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long k = 0; k < count; ++k) {
+            char* name = XGetAtomName(display, atoms[k]);
+            if (name) names.push_back(name);
+            if (name) XFree(name);
+        }
+    }
+    if (data) XFree(data);
+    return names;
 }

@@ -46,8 +46,17 @@ int exitStatus(pid_t pid);
 bool xdotool(const std::string& arguments);
 // Moves the pointer to a point of the logical picture (y upwards from the window's bottom).
 void pointAt(const GameWindow& game, int x, int y);
-// Resizes the window; points keep addressing the logical picture stretched over it.
+// Resizes the window; points keep addressing the logical picture scaled into it.
 void resizeWindow(GameWindow& game, int width, int height);
+// Reads the window's size again, after the window manager has changed it.
+void readWindowSize(GameWindow& game);
+// The window pixel, from the top-left, that shows the middle of the logical point (x, y), with
+// the picture scaled whole into the window: the largest scale that fits, centred.
+void windowPixelOf(const GameWindow& game, double x, double y, int& windowX, int& windowY);
+// Moves the pointer to a window pixel, counted from the top-left.
+void pointAtWindowPixel(const GameWindow& game, int x, int y);
+// Colour of a window pixel, counted from the top-left.
+Rgb windowPixel(const GameWindow& game, int x, int y);
 // Presses and releases a mouse button in one xdotool run, the given seconds apart.
 void clickBriefly(int button, double seconds);
 // Presses a mouse button (1 left, 3 right), holds it for the given seconds, releases it.
@@ -58,6 +67,12 @@ void pressKey(const GameWindow& game, const std::string& key);
 Rgb pixelAt(const GameWindow& game, int x, int y);
 // Waits up to the given seconds for the pixel to match the colour within the tolerance.
 bool waitForPixel(const GameWindow& game, int x, int y, Rgb colour, int tolerance, double seconds);
+// The window's pixels, row by row from the top; empty when the window cannot be read.
+std::vector<Rgb> windowPicture(const GameWindow& game);
+// True once a window manager has announced itself on the test's X server.
+bool windowManagerRunning();
+// The names of the window manager's states of the window (_NET_WM_STATE).
+std::vector<std::string> windowStates(const GameWindow& game);
 // The window's picture as a binary PPM image; empty when it cannot be read.
 std::string screenshotPpm(const GameWindow& game);
 // Writes the window's picture to the path as a binary PPM image.

@@ -44,6 +44,12 @@ void displayRange(int& first, int& last) {
         throw std::runtime_error(std::string("TAUPIER_TEST_DISPLAYS is not first-last: ") + range);
 }
 
+// A function's own: a static initialiser of a test may set it before this file's have run.
+std::string& screenGeometry() {
+    static std::string geometry = "1280x1024x24";
+    return geometry;
+}
+
 // The server is told to end when the test process dies, even by SIGKILL from a test timeout;
 // SIGTERM lets it remove its lock and socket.
 pid_t startServer(const std::string& name) {
@@ -55,8 +61,8 @@ pid_t startServer(const std::string& name) {
     int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
     dup2(quiet, 2);
-    execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screenGeometry().c_str(), "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -98,4 +104,8 @@ std::string usePrivateXServer() {
                                  std::to_string(first) + "-" + std::to_string(last));
     setenv("DISPLAY", name.c_str(), 1);
     return name;
+}
+
+void setPrivateXScreen(const std::string& screen) {
+    screenGeometry() = screen;
 }

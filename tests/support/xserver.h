@@ -7,3 +7,6 @@
 // The display number is the first free one in TAUPIER_TEST_DISPLAYS ("first-last", 100-399 when
 // unset). The server ends with the process, however the process ends.
 std::string usePrivateXServer();
+// The screen of the server usePrivateXServer starts, as Xvfb takes it ("1280x1024x24" unless
+// told otherwise); only a call before the server starts counts.
+void setPrivateXScreen(const std::string& screen);
