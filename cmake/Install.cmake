@@ -70,7 +70,8 @@ install(FILES ${packagingOut}/copyright ${packagingOut}/changelog.gz
 # path. The build tree holds the same folder, of links to the sources, for the project's examples.
 
 set(taupierFrameworkLibraries
-    files text platform sounddevice systemcalls sound shell graphics math3d util view3d scene nativewin)
+    files text platform sounddevice systemcalls sound shell graphics math3d util view3d scene nativewin
+    startup)
 # The sound libraries are a part of their own, so that programs without sound link neither SDL's
 # audio nor libsndfile.
 set(taupierSoundLibraries sounddevice sound)

@@ -2,6 +2,7 @@
 // and the two mouse readouts each frame; F switches full-screen, B the frame, Escape or the close
 // button ends. Run from the folder holding Images, for the readouts' font.
 #include <taupier/nativewinmessages.h>
+#include <taupier/startup.h>
 #include <taupier/text.h>
 
 #include <GL/gl.h>
@@ -11,7 +12,7 @@
 #include <stdexcept>
 
 namespace {
-constexpr int escapeKey = 27, fullscreenKey = 'F', frameKey = 'B';
+constexpr int fullscreenKey = keyF, frameKey = keyB;
 Font readoutFont;
 
 void loadFont() {
@@ -42,7 +43,7 @@ void drawScene() {
 }
 
 int main() {
-    initInputAndClock();
+    initFramework();
     createNativeWindow(nativeWindow, "Native window", 800, 600, 32, false);
     if (!nativeWindow.hwnd) return 1;
     loadFont();
@@ -51,7 +52,7 @@ int main() {
         updateClock(frameClock);
         updateKeyboard(frameClock);
         updateMouse(mouse);
-        if (keyFrames[escapeKey] == 1) std::exit(0);
+        if (keyFrames[keyEscape] == 1) std::exit(0);
         if (keyFrames[fullscreenKey] == 1)
             setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
         if (keyFrames[frameKey] == 1) toggleFrame();

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Takes the README's two screenshots from the real game on a private X server: the setup
-# screen, and a game in progress. Needs xvfb, xdotool and imagemagick; run after a build.
+# Takes the README's two screenshots from the real game on a private X server, the setup screen
+# and a game in progress, then the framework guide's from its program. Needs xvfb, xdotool and imagemagick; run after a build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -47,4 +47,16 @@ done
 at 113 $((154 + 36 * 9))
 sleep 1.5
 shot docs/screenshot-game.png
-echo "Wrote docs/screenshot-setup.png and docs/screenshot-game.png"
+kill $game
+wait $game 2>/dev/null || true
+
+# The guide's program with the pointer on its box.
+"$build/examples/guide" >/dev/null 2>&1 &
+game=$!
+window=$(waitForWindow "Taupier guide")
+sleep 1
+xdotool windowmove --sync "$window" 0 0
+at 512 384
+sleep 0.5
+shot docs/guide.png
+echo "Wrote docs/screenshot-setup.png, docs/screenshot-game.png and docs/guide.png"

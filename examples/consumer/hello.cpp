@@ -5,6 +5,7 @@
 //                             from the Taupier source folder or its installed share/taupier)
 #include <taupier/graphics.h>
 #include <taupier/shell.h>
+#include <taupier/startup.h>
 #include <taupier/text.h>
 
 #include <GL/gl.h>
@@ -14,11 +15,10 @@
 namespace {
 Texture picture;
 Font font;
-const int escapeKey = 27; // virtual-key code
 
 // Drawn by the shell once a frame, between the clear and the swap.
 void drawHello() {
-    if (keyFrames[escapeKey] == 1) std::exit(0);
+    if (keyFrames[keyEscape] == 1) std::exit(0);
     // In the middle until the pointer has moved over the window.
     bool pointerSeen = mouse.rawX >= 0;
     float x = pointerSeen ? static_cast<float>(mouse.x) : 512;
@@ -33,9 +33,8 @@ void drawHello() {
 int main(int argc, char** argv) {
     const char* picturePath = argc > 1 ? argv[1] : "Images/mine.png";
     const char* fontPath = argc > 2 ? argv[2] : "Images/arial.ttf";
-    // The game does this from its static initialisers; a program may call it first thing. The
-    // program plays no sound, so it starts no sound system and links no sound library.
-    initInputAndClock();
+    // The program plays no sound, so it starts no sound system and links no sound library.
+    initFramework();
     createWindow(app, 1024, 768, "Taupier framework");
     loadTexture(picture, picturePath, false);
     buildFont(font, fontPath, 32);

@@ -7,6 +7,7 @@
 #include <taupier/nativewin.h>
 #include <taupier/shell.h>
 #include <taupier/sound.h>
+#include <taupier/startup.h>
 #include <taupier/text.h>
 #include <taupier/util.h>
 
@@ -25,7 +26,6 @@ GallerySettings settings;
 float transitionStart = -1e9f; // frameTimeMs when the last scene switch began
 constexpr float transitionMs = 1000;
 
-constexpr int keyEscape = 27, keyTab = 9, keyShift = 16, keyF5 = 116, keyF9 = 120;
 // How long a line of news (a camera saved or loaded) stays in the overlay.
 constexpr float newsMs = 4000;
 std::string news;
@@ -175,7 +175,7 @@ void runAssetListing() {
 void handleKeys(int width, int height) {
     if (pressed(keyEscape)) std::exit(0);
     for (int k = 0; k < sceneCount; ++k)
-        if (pressed('1' + k)) switchScene(k);
+        if (pressed(key1 + k)) switchScene(k);
     if (pressed(keyTab)) {
         int step = keyFrames[keyShift] > 0 ? sceneCount - 1 : 1;
         switchScene((gallery.scene + step) % sceneCount);
@@ -186,13 +186,13 @@ void handleKeys(int width, int height) {
     }
     // On: the desktop's size. Off: back to the desktop's mode (the size given there is a display
     // mode, not the window's), the window to the size it had before.
-    if (pressed('F')) setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
+    if (pressed(keyF)) setFullscreen(nativeWindow, !nativeWindow.fullscreen, 0, 0);
     Camera& cam = gallery.cameras[gallery.scene];
     // Keys of their own: the letters belong to the walk.
     if (pressed(keyF5)) saveSceneCamera(cam);
     if (pressed(keyF9)) loadSceneCamera(cam);
-    if (pressed('R')) runAssetListing();
-    if (pressed('P')) {
+    if (pressed(keyR)) runAssetListing();
+    if (pressed(keyP)) {
         std::printf("gallery: %s %s fps\n", sceneNames[gallery.scene],
                     floatToTextFixed2(frameClock.fps).c_str());
         std::fflush(stdout);
@@ -363,10 +363,7 @@ void drawScene() {
 
 int main(int, char** argv) {
     enterProgramFolder(argv[0]);
-    // The framework's start-up chain, in its order: input and clock, sound, the atlas table.
-    initInputAndClock();
-    initSound();
-    resetGlyphAtlases();
+    initFramework(initSound);
     settings = loadSettings();
     std::printf("gallery: settings %s\n", settingsText(settings).c_str());
     std::fflush(stdout);

@@ -7,9 +7,6 @@
 BoardCursor boardCursor;
 
 namespace {
-// Windows virtual-key codes of the keys that play the board.
-constexpr int leftKey = 37, upKey = 38, rightKey = 39, downKey = 40, spaceKey = 32, pKey = 80;
-
 bool pressed(int key) {
     return keyFrames[key] == 1;
 }
@@ -36,13 +33,13 @@ void drawUncovered(int i, int j, float cx, float cy) {
 
 void updateBoardCursor() {
     if (mouse.x != mouse.prevX || mouse.y != mouse.prevY) boardCursor.shown = false;
-    bool arrow = pressed(leftKey) || pressed(upKey) || pressed(rightKey) || pressed(downKey);
+    bool arrow = pressed(keyLeft) || pressed(keyUp) || pressed(keyRight) || pressed(keyDown);
     if (arrow && boardCursor.column < 0) {
         boardCursor.column = game.columns / 2;
         boardCursor.row = game.rows / 2;
     } else if (arrow && boardCursor.shown) {
-        boardCursor.column += pressed(rightKey) - pressed(leftKey);
-        boardCursor.row += pressed(upKey) - pressed(downKey);
+        boardCursor.column += pressed(keyRight) - pressed(keyLeft);
+        boardCursor.row += pressed(keyUp) - pressed(keyDown);
     }
     if (arrow) boardCursor.shown = true;
     // The board may have shrunk since the cursor was last placed.
@@ -69,7 +66,7 @@ void drawBoard() {
                 // The cell uncovered now shows its mine and count from the next frame on.
                 glColor3f(1, 1, 0);
                 int image = 0;
-                if ((over && mouse.leftFrames > 0) || (cursor && keyFrames[spaceKey] > 0)) {
+                if ((over && mouse.leftFrames > 0) || (cursor && keyFrames[keySpace] > 0)) {
                     uncoverCell(i, j);
                     image = 1;
                 }
@@ -78,7 +75,7 @@ void drawBoard() {
                 drawSprite(textureSlots[0], cx, cy, 1);
             }
             // inGame is read again: the uncover above may just have ended the game.
-            bool shovelPressed = (over && mouse.rightFrames == 1) || (cursor && pressed(pKey));
+            bool shovelPressed = (over && mouse.rightFrames == 1) || (cursor && pressed(keyP));
             if (game.inGame && shovelPressed) toggleShovel(i, j);
             glColor3f(1, 1, 1);
             if (game.shovel[i][j]) drawSprite(textureSlots[13], cx, cy, 0.36f);

@@ -54,7 +54,7 @@ extern Font labelFont; // setting lines and the mouse-button legend
 
 // Where each static initialiser of the start-up ran, counted from 1.
 struct StartupOrder {
-    int inputAndClock, countFont, hudFont, labelFont, sound, glyphAtlases;
+    int framework, countFont, hudFont, labelFont;
 };
 extern const StartupOrder startupOrder;
 

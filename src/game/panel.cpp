@@ -75,7 +75,7 @@ void runSetup(const BoardCounts& counts) {
         drawButton(b[0], b[1], b[2], 0.5f, b[3]);
     drawButton(650, 200, 7, 0.7f, 8);
     // Enter presses the start button, unless a click on it just did.
-    if (keyFrames[13] == 1 && !game.inGame) runCommand(8);
+    if (keyFrames[keyEnter] == 1 && !game.inGame) runCommand(8);
     game.livesLeft = static_cast<float>(game.lives);
     if (game.gamesStarted > 0) {
         drawStrip(110, 40, 0.47f, 0.3f);
@@ -150,6 +150,6 @@ void drawScene() {
     drawSpriteStretched(textureSlots[background], 0, 0, 1, 1);
     drawBoard();
     drawPanel();
-    if (keyFrames[122] == 1) toggleWindowFullScreen(); // F11
-    if (keyFrames[27] == 1) std::exit(0);
+    if (keyFrames[keyF11] == 1) toggleWindowFullScreen();
+    if (keyFrames[keyEscape] == 1) std::exit(0);
 }

@@ -1,6 +1,7 @@
 #include "files.h"
 #include "game.h"
 #include "sound.h"
+#include "startup.h"
 
 #include <malloc.h>
 #include <sys/stat.h>
@@ -15,10 +16,11 @@
 #include <vector>
 
 // C++ orders the static initialisers of one file as they are written, and those of different
-// files not at all; so the whole start-up chain stands here, in the order the program needs.
+// files not at all; so the whole start-up chain stands here: the framework's start-up with the
+// sound system, then the game's three fonts.
 namespace {
 int startupStep = 0;
-const int inputAndClockStep = (initInputAndClock(), ++startupStep);
+const int frameworkStep = (initFramework(initSound), ++startupStep);
 } // namespace
 
 Font countFont;
@@ -32,12 +34,9 @@ const int hudFontStep = ++startupStep;
 Font labelFont;
 namespace {
 const int labelFontStep = ++startupStep;
-const int soundStep = (initSound(), ++startupStep);
-const int glyphAtlasStep = (resetGlyphAtlases(), ++startupStep);
 } // namespace
 
-const StartupOrder startupOrder = {inputAndClockStep, countFontStep, hudFontStep,
-                                   labelFontStep,     soundStep,     glyphAtlasStep};
+const StartupOrder startupOrder = {frameworkStep, countFontStep, hudFontStep, labelFontStep};
 
 Texture textureSlots[textureSlotCount];
 

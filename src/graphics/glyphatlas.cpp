@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-GlyphAtlas glyphAtlases[glyphAtlasCount];
-
 namespace {
 bool isWhite(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -111,14 +109,4 @@ bool loadGlyphAtlas(GlyphAtlas& atlas, const std::string& baseName) {
     readBmpSize(imagePath, atlas.textureWidth, atlas.textureHeight);
     uploadBmpBrightnessAlpha(imagePath, atlas.texture);
     return true;
-}
-
-void resetGlyphAtlases() {
-    for (GlyphAtlas& atlas : glyphAtlases) {
-        for (TextStyle& style : atlas.styles)
-            style = TextStyle{0, 0, 0, -1};
-        for (Glyph& glyph : atlas.glyphs)
-            glyph = Glyph{};
-        atlas.texture = 0;
-    }
 }

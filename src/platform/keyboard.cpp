@@ -77,34 +77,73 @@ constexpr NamedKey namedKeys[] = {
     {XK_Alt_L, 164},
     {XK_Alt_R, 165},
     {XK_ISO_Level3_Shift, 165},
+    {XK_Super_L, 91},
+    {XK_Super_R, 92},
+    {XK_Menu, 93},
+    {XK_Num_Lock, 144},
+    {XK_KP_Multiply, 106},
+    {XK_KP_Add, 107},
+    {XK_KP_Subtract, 109},
+    {XK_KP_Divide, 111},
 };
 
 // Punctuation keys by what they carry, unshifted and shifted (NoSymbol: whatever shifted), with
-// the codes Windows gives them on the US and the French layouts. The semicolon is the one
-// character the two lay on keys of different codes, so its shifted character tells them apart.
+// the codes Windows gives them on the US, French and German layouts. Where two layouts lay one
+// character on keys of different codes (the semicolon, the circumflex), the shifted character
+// tells them apart; the first entry that matches gives the code.
 struct PunctuationKey {
     KeySym plain, shifted;
     int virtualKey;
 };
 constexpr PunctuationKey punctuationKeys[] = {
-    {XK_semicolon, XK_colon, 186},    {XK_semicolon, NoSymbol, 190},
-    {XK_grave, NoSymbol, 192},        {XK_minus, NoSymbol, 189},
-    {XK_equal, NoSymbol, 187},        {XK_bracketleft, NoSymbol, 219},
-    {XK_bracketright, NoSymbol, 221}, {XK_backslash, NoSymbol, 220},
-    {XK_apostrophe, NoSymbol, 222},   {XK_comma, NoSymbol, 188},
-    {XK_period, NoSymbol, 190},       {XK_slash, NoSymbol, 191},
-    {XK_less, NoSymbol, 226},         {XK_twosuperior, NoSymbol, 222},
-    {XK_parenright, NoSymbol, 219},   {XK_dead_circumflex, NoSymbol, 221},
-    {XK_dollar, NoSymbol, 186},       {XK_ugrave, NoSymbol, 192},
-    {XK_asterisk, NoSymbol, 220},     {XK_colon, NoSymbol, 191},
+    {XK_semicolon, XK_colon, 186},
+    {XK_semicolon, NoSymbol, 190},
+    {XK_grave, NoSymbol, 192},
+    {XK_minus, NoSymbol, 189},
+    {XK_equal, NoSymbol, 187},
+    {XK_bracketleft, NoSymbol, 219},
+    {XK_bracketright, NoSymbol, 221},
+    {XK_backslash, NoSymbol, 220},
+    {XK_apostrophe, NoSymbol, 222},
+    {XK_comma, NoSymbol, 188},
+    {XK_period, NoSymbol, 190},
+    {XK_slash, NoSymbol, 191},
+    {XK_less, NoSymbol, 226},
+    {XK_twosuperior, NoSymbol, 222},
+    {XK_parenright, NoSymbol, 219},
+    {XK_dead_circumflex, XK_degree, 220},
+    {XK_dead_circumflex, NoSymbol, 221},
+    {XK_dollar, NoSymbol, 186},
+    {XK_ugrave, NoSymbol, 192},
+    {XK_asterisk, NoSymbol, 220},
+    {XK_colon, NoSymbol, 191},
     {XK_exclam, NoSymbol, 223},
+    {XK_odiaeresis, NoSymbol, 192},
+    {XK_adiaeresis, NoSymbol, 222},
+    {XK_udiaeresis, NoSymbol, 186},
+    {XK_ssharp, NoSymbol, 219},
+    {XK_dead_acute, NoSymbol, 221},
+    {XK_plus, NoSymbol, 187},
+    {XK_numbersign, XK_apostrophe, 191},
 };
 
+// The keypad's digit and decimal keys carry their navigation key unshifted and the character
+// shifted (with Num Lock); they give the character's code whatever the state of Num Lock.
+int keypadKeyOf(KeySym plain, KeySym shifted) {
+    for (KeySym sym : {plain, shifted}) {
+        if (sym >= XK_KP_0 && sym <= XK_KP_9) return static_cast<int>(96 + (sym - XK_KP_0));
+        if (sym == XK_KP_Decimal || sym == XK_KP_Separator) return 110;
+    }
+    return 0;
+}
+
 // The virtual key of a key carrying these two characters: a letter gives its own code, the
-// digit row its digit even where the digit needs Shift, function and named keys their codes.
+// digit row its digit even where the digit needs Shift, function, keypad and named keys their
+// codes.
 int virtualKeyOfKey(KeySym plain, KeySym shifted) {
     if (plain >= XK_a && plain <= XK_z) return static_cast<int>('A' + (plain - XK_a));
     if (plain >= XK_A && plain <= XK_Z) return static_cast<int>(plain);
+    if (int keypad = keypadKeyOf(plain, shifted)) return keypad;
     for (KeySym sym : {plain, shifted})
         if (sym >= XK_0 && sym <= XK_9) return static_cast<int>(sym);
     if (plain >= XK_F1 && plain <= XK_F12) return static_cast<int>(112 + (plain - XK_F1));

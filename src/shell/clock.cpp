@@ -1,13 +1,9 @@
-#include "nativewin.h"
 #include "platform.h"
 #include "shell.h"
 
 FrameClock frameClock;
 float frameTimeMs;
 int screenWidth, screenHeight;
-// The native window's record lives beside the start-up that writes its saved width, so that
-// every program has it without carrying the window code along.
-NativeWindow nativeWindow;
 
 float elapsedMs(FrameClock& clock) {
     clock.lastCounter = tickCounter();
@@ -47,7 +43,6 @@ void initInputAndClock() {
     resetKeyboard(frameClock);
     screenWidth = primaryScreenWidth();
     screenHeight = primaryScreenHeight();
-    nativeWindow.savedWidth = 300;
     mouse.rawX = -1;
     mouse.prevX = -1;
     mouse.middleDown = mouse.rightDown = mouse.leftDown = false;

@@ -5,13 +5,15 @@ MouseState mouse;
 int keyFrames[256];
 
 namespace {
-constexpr int lowerNoteKeys[20] = {16, 226, 81, 87,  83, 88,  67, 70,  86,  71,
-                                   66, 72,  78, 188, 75, 190, 76, 191, 223, 192};
-constexpr int upperNoteKeys[22] = {65, 50, 90, 51, 69, 82, 53,  84,  54,  89, 55,
-                                   85, 73, 57, 79, 48, 80, 221, 187, 186, 8,  13};
+constexpr int lowerNoteKeys[20] = {
+    keyShift, keyOem102, keyQ, keyW,        keyS, keyX,         keyC, keyF,    keyV,    keyG,
+    keyB,     keyH,      keyN, keyOemComma, keyK, keyOemPeriod, keyL, keyOem2, keyOem8, keyOem3};
+constexpr int upperNoteKeys[22] = {
+    keyA, key2, keyZ, key3, keyE, keyR, key5,    keyT,       key6,    keyY,         key7,
+    keyU, keyI, key9, keyO, key0, keyP, keyOem6, keyOemPlus, keyOem1, keyBackspace, keyEnter};
 
 bool isModifier(int code) {
-    return (code >= 16 && code <= 18) || (code >= 160 && code <= 165);
+    return (code >= keyShift && code <= keyAlt) || (code >= keyLeftShift && code <= keyRightAlt);
 }
 
 void storeButton(bool& held, bool& pressed, bool down) {

@@ -250,7 +250,7 @@ void uploadGlyphs(const Font& font, const std::string& text) {
     auto found = waitingFonts.find(font.listBase);
     if (found == waitingFonts.end()) return;
     WaitingFont& waiting = found->second;
-    for (char c : text) {
+    for (char c : latin1Text(text)) {
         WaitingGlyph& glyph = waiting.glyphs[static_cast<unsigned char>(c)];
         if (!glyph.texture) continue;
         uploadWaitingGlyph(glyph);

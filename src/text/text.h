@@ -8,6 +8,20 @@
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
+// One character of a text from a program, which may be UTF-8 or Latin-1: its code and the
+// bytes it takes.
+struct TextCharacter {
+    unsigned code;
+    int length;
+};
+// The character that starts at the byte: a valid UTF-8 sequence stands for its character, any
+// other byte alone for the Latin-1 character it is.
+TextCharacter characterAt(const std::string& text, size_t at);
+// The text's characters one byte each, the codes fonts and atlases are indexed by; a character
+// above U+00FF becomes "?". A Latin-1 text comes back as it is, unless a run of its bytes reads as
+// a valid UTF-8 sequence (a capital such as A tilde, byte C3, before a sign of bytes 80 to BF).
+std::string latin1Text(const std::string& text);
+
 // The integer as "%d".
 std::string intToText(int value);
 // The float widened to double, as "%f" (six decimals).
@@ -63,11 +77,12 @@ void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs);
 float buildGlyph(FT_FaceRec_* face, unsigned char code, unsigned int listBase,
                  unsigned int* glyphTextures);
 
+// The four take the text as latin1Text reads it.
 // Uploads the pixels of the text's glyphs that have not been drawn yet (printText does it).
 void uploadGlyphs(const Font& font, const std::string& text);
 // Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled.
 void printText(const Font& font, float x, float y, const std::string& text, float scale);
-// Sum of the advances of the text's bytes, times the scale.
+// Sum of the advances of the text's characters, times the scale.
 float textWidth(const Font& font, const std::string& text, float scale);
 // Draws the text centred on (x, y) in a box textWidth wide and scale x size high.
 void printTextCentred(const Font& font, float x, float y, const std::string& text, float scale);

@@ -45,7 +45,8 @@ void printText(const Font& font, float x, float y, const std::string& text, floa
     glLoadIdentity();
     glTranslatef(x, y, 0.0f);
     glMultMatrixf(scaledModelview);
-    glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+    std::string codes = latin1Text(text);
+    glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
     glPopMatrix();
     glPopAttrib();
     popPixelProjection();
@@ -56,7 +57,7 @@ void printText(const Font& font, float x, float y, const std::string& text, floa
 
 float textWidth(const Font& font, const std::string& text, float scale) {
     float sum = 0.0f;
-    for (char c : text)
+    for (char c : latin1Text(text))
         sum += font.advances[static_cast<unsigned char>(c)];
     return sum * scale;
 }

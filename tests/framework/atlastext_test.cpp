@@ -316,3 +316,65 @@ TEST_F(AtlasText, GlyphBoundsFromAnyFileDrawWithoutFault) {
     EXPECT_TRUE(std::isfinite(drawAtlasTextPixels(atlas, 10, 10, "xyz")));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+namespace {
+// The test atlas with 'A' also at e acute and 'W' also at the question mark.
+const GlyphAtlas& accentedAtlas() {
+    static GlyphAtlas atlas;
+    atlas = testAtlas();
+    atlas.glyphs[0xE9] = atlas.glyphs['A'];
+    atlas.glyphs['?'] = atlas.glyphs['W'];
+    return atlas;
+}
+
+struct Drawn {
+    float width;
+    std::vector<Pixel> pixels;
+};
+
+// What a drawing leaves on a cleared window, with the width it returned.
+template <typename Draw> Drawn drawnBy(Draw draw) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    float width = draw();
+    return {width, readPixels(0, 0, 400, 300)};
+}
+
+bool samePixels(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Pixel& p, const Pixel& q) {
+        return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+    });
+}
+} // namespace
+
+TEST_F(AtlasText, Utf8AndLatin1TextsDrawAndMeasureAlike) {
+    const GlyphAtlas& atlas = accentedAtlas();
+    struct Pair {
+        const char* name;
+        std::string utf8, latin1;
+    };
+    const Pair pairs[] = {
+        {"an accented letter", "A\xC3\xA9W \xC3\xA9", "A\xE9W \xE9"},
+        {"a character above Latin-1, drawn as a question mark", "A\xE2\x82\xAC", "A?"},
+    };
+    for (const Pair& p : pairs) {
+        Drawn scene8 =
+            drawnBy([&] { return drawAtlasText(atlas, 100, 100, 0, 20, 20, p.utf8, 0); });
+        Drawn scene1 =
+            drawnBy([&] { return drawAtlasText(atlas, 100, 100, 0, 20, 20, p.latin1, 0); });
+        EXPECT_FALSE(blockIsBlack(0, 0, 400, 300)) << p.name;
+        EXPECT_EQ(scene8.width, scene1.width) << p.name;
+        EXPECT_TRUE(samePixels(scene8.pixels, scene1.pixels)) << p.name;
+        EXPECT_EQ(measureAtlasText(atlas, 20, p.utf8), measureAtlasText(atlas, 20, p.latin1))
+            << p.name;
+        Drawn centred8 =
+            drawnBy([&] { return drawAtlasTextCentred(atlas, 200, 100, 0, 20, 20, p.utf8, 0); });
+        Drawn centred1 =
+            drawnBy([&] { return drawAtlasTextCentred(atlas, 200, 100, 0, 20, 20, p.latin1, 0); });
+        EXPECT_TRUE(samePixels(centred8.pixels, centred1.pixels)) << p.name;
+        Drawn pixels8 = drawnBy([&] { return drawAtlasTextPixels(atlas, 100, 100, p.utf8); });
+        Drawn pixels1 = drawnBy([&] { return drawAtlasTextPixels(atlas, 100, 100, p.latin1); });
+        EXPECT_EQ(pixels8.width, pixels1.width) << p.name;
+        EXPECT_TRUE(samePixels(pixels8.pixels, pixels1.pixels)) << p.name;
+    }
+}

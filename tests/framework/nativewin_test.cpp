@@ -1,5 +1,6 @@
 #include "nativewin_xserver.h"
 #include "nativewinmessages.h"
+#include "startup.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ class NativeWindowTest : public ScratchDir {
     void SetUp() override {
         ScratchDir::SetUp();
         startPrivateServer();
-        initInputAndClock();
+        initFramework();
     }
     // A real run would have ended at the first X error on its connections.
     void TearDown() override {
@@ -507,7 +508,7 @@ class NativeWindowWithoutModes : public ScratchDir {
     void SetUp() override {
         ScratchDir::SetUp();
         if (!startPrivateServerWithoutModes()) GTEST_SKIP() << "this process's server has modes";
-        initInputAndClock();
+        initFramework();
     }
     void TearDown() override {
         EXPECT_EQ(programXErrors(), "");

@@ -149,6 +149,17 @@ TEST_F(RunnerTest, PrintsPercentSignsAndAccentsAsTheTerminalShowsThem) {
                          "a \xC3\xBC \xE2\x95\x94\n");
 }
 
+TEST_F(RunnerTest, Utf8NamesReachTheFileSystemUnchanged) {
+    // In UTF-8: a folder "dossier ete" and a file "deja-ESo.txt" with their accents, the word "ca"
+    // with its cedilla.
+    const std::string folder = "dossier \xC3\xA9t\xC3\xA9";
+    const std::string name = "d\xC3\xA9j\xC3\xA0-\xC3\x89\xC3\x9F\xC3\xB8.txt";
+    const std::string word = std::string("\xC3\xA7") + "a";
+    ASSERT_TRUE(createFolder(folder));
+    runOne(folder, "echo " + word + " > " + name);
+    EXPECT_TRUE(eventually([&] { return fileHolds(folder + "/" + name, word + "\n"); }));
+}
+
 TEST_F(RunnerTest, ShowsPlainLinesAndHidesAtLines) {
     run("", {"echo shown", "@echo hidden", "", "echo 5%"}, false);
     ASSERT_TRUE(finished());
@@ -345,6 +356,26 @@ TEST_F(ConsoleText, EveryByteAndPercentSign) {
     EXPECT_EQ(readFileBytes("console.txt"), expected);
     EXPECT_EQ(expected.size(), source.size() + 4); // N bytes with P percent signs give N + P
     EXPECT_EQ(readFileBytes("source.txt"), source);
+}
+
+TEST_F(ConsoleText, Utf8CharactersTakeTheirConsoleBytes) {
+    struct Case {
+        const char* name;
+        std::string source, console;
+    };
+    const Case cases[] = {
+        {"small accented letters", "d\xC3\xA9j\xC3\xA0 \xC3\xBC", "d\x82j\x85 \x81"},
+        {"capitals and signs the Windows rewrite leaves", "\xC3\x89\xC3\x9F\xC2\xB0\xC3\xBF",
+         "\x90\xE1\xF8\x98"},
+        {"a percent sign between letters", "\xC3\xA9%\xC3\xA0", "\x82%%\x85"},
+        {"characters code page 850 lacks", "\xE2\x82\xAC \xF0\x9F\x98\x80 \xC2\x85", "? ? ?"},
+        {"Latin-1 bytes beside them", "\xC3\xA9 \xE9\xC9", "\x82 \x82\xC9"},
+    };
+    for (const Case& c : cases) {
+        writeFileBytes("source.txt", c.source);
+        convertToConsoleText("source.txt", "console.txt");
+        EXPECT_EQ(readFileBytes("console.txt"), c.console) << c.name;
+    }
 }
 
 TEST_F(ConsoleText, OntoItselfAndPastTenThousandPercentSigns) {

@@ -2,6 +2,7 @@
 // what needs exact frame counts. All cases run in one process or each in its own: the window and
 // the assets are made once per process, the rest is reset for every case.
 #include "game.h"
+#include "nativewin.h"
 #include "platform.h"
 #include "sound.h"
 #include "support.h"
@@ -56,21 +57,17 @@ struct StartUpStep {
     bool (*done)();
 };
 const StartUpStep startUpSteps[] = {
-    {"initInputAndClock", &StartupOrder::inputAndClock,
+    {"initFramework with the sound system", &StartupOrder::framework,
      [] {
          return frameClock.counterFrequency > 0 && frameClock.fps == 30.0f &&
-                frameClock.deltaSeconds == 0.03f && mouse.rawX == 0 && mouse.prevX == 0;
+                frameClock.deltaSeconds == 0.03f && mouse.rawX == 0 && mouse.prevX == 0 &&
+                nativeWindow.savedWidth == 300 && soundSystem.system != nullptr &&
+                soundSystem.masterVolume == 1.0f && glyphAtlases[0].styles[0].spareInt == -1 &&
+                glyphAtlases[glyphAtlasCount - 1].styles[glyphAtlasStyleCount - 1].spareInt == -1;
      }},
     {"countFont", &StartupOrder::countFont, [] { return fontJustConstructed(countFont); }},
     {"hudFont", &StartupOrder::hudFont, [] { return fontJustConstructed(hudFont); }},
     {"labelFont", &StartupOrder::labelFont, [] { return fontJustConstructed(labelFont); }},
-    {"initSound", &StartupOrder::sound,
-     [] { return soundSystem.system != nullptr && soundSystem.masterVolume == 1.0f; }},
-    {"glyph-atlas table reset", &StartupOrder::glyphAtlases,
-     [] {
-         return glyphAtlases[0].styles[0].spareInt == -1 &&
-                glyphAtlases[glyphAtlasCount - 1].styles[glyphAtlasStyleCount - 1].spareInt == -1;
-     }},
 };
 bool doneBeforeMain[std::size(startUpSteps)];
 

@@ -58,6 +58,20 @@ cmake)
         fail "a target gives another include folder than the prefix's include"
     runConsumer "$workDir/consumer/hello"
 
+    # The guide's program on the targets its page names, in the page's own words.
+    mkdir -p "$workDir/guide"
+    cp "$source/examples/guide.cpp" "$workDir/guide/"
+    {
+        printf 'cmake_minimum_required(VERSION 3.25)\nproject(guide CXX)\n'
+        sed -n '/^```cmake$/,/^```$/{/^```/d;p;}' "$source/docs/framework.md"
+    } >"$workDir/guide/CMakeLists.txt"
+    grep -q add_executable "$workDir/guide/CMakeLists.txt" || fail "docs/framework.md shows no project"
+    cmake -S "$workDir/guide" -B "$workDir/guide/build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||
+        fail "the guide's project does not configure"
+    cmake --build "$workDir/guide/build" >/dev/null ||
+        fail "the guide does not build on the targets its page names"
+
     # Taupier::framework alone brings every library; the version file accepts the installed
     # version and refuses a later major one.
     wholeProject() { # folder, version asked for
@@ -89,6 +103,10 @@ pkgconfig)
     # shellcheck disable=SC2046 # pkg-config's output is a list of flags
     c++ -std=c++17 "${flags[@]}" "$source/examples/consumer/hello.cpp" -o "$workDir/hello" \
         $(pkg-config --cflags --libs taupier) || fail "hello.cpp does not build with pkg-config"
+    # The guide's program, as docs/framework.md tells a programmer to build it.
+    # shellcheck disable=SC2046
+    c++ -std=c++17 "${flags[@]}" "$source/examples/guide.cpp" -o "$workDir/guide" \
+        $(pkg-config --cflags --libs taupier) || fail "guide.cpp does not build with pkg-config"
     runConsumer "$workDir/hello"
     ;;
 headers)
@@ -139,6 +157,7 @@ links)
     # A program that draws text and nothing else, with and without the sound system.
     cat >"$workDir/words.cpp" <<'PROGRAM'
 #include <taupier/shell.h>
+#include <taupier/startup.h>
 #include <taupier/text.h>
 #ifdef WITH_SOUND
 #include <taupier/sound.h>
@@ -149,15 +168,16 @@ links)
 namespace {
 Font font;
 void drawWords() {
-    if (keyFrames[27] == 1) std::exit(0);
+    if (keyFrames[keyEscape] == 1) std::exit(0);
     printText(font, 100, 384, "Taupier", 1);
 }
 } // namespace
 
 int main() {
-    initInputAndClock();
 #ifdef WITH_SOUND
-    initSound();
+    initFramework(initSound);
+#else
+    initFramework();
 #endif
     createWindow(app, 1024, 768, "Taupier framework");
     buildFont(font, "Images/arial.ttf", 21);
@@ -171,10 +191,10 @@ cmake_minimum_required(VERSION 3.25)
 project(words CXX)
 find_package(Taupier REQUIRED)
 add_executable(words words.cpp)
-target_link_libraries(words PRIVATE Taupier::shell Taupier::text)
+target_link_libraries(words PRIVATE Taupier::startup Taupier::shell Taupier::text)
 add_executable(words-sound words.cpp)
 target_compile_definitions(words-sound PRIVATE WITH_SOUND)
-target_link_libraries(words-sound PRIVATE Taupier::shell Taupier::text Taupier::sound)
+target_link_libraries(words-sound PRIVATE Taupier::startup Taupier::shell Taupier::text Taupier::sound)
 PROJECT
     cmake -S "$workDir" -B "$workDir/words-build" -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||

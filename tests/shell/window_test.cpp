@@ -195,6 +195,56 @@ TEST_F(Keyboard, FrenchLayoutGivesEachKeyItsOneCode) {
     typeEachKey(cases, "fr");
 }
 
+TEST_F(Keyboard, GermanLayoutGivesEachKeyItsOneCode) {
+    setLayout("de");
+    std::vector<KeyCase> cases = keysOfEveryLayout();
+    addRow(cases, 24, "QWERTZUIOP");
+    addRow(cases, 38, "ASDFGHJKL");
+    addRow(cases, 52, "YXCVBNM");
+    const std::vector<KeyCase> punctuation = {
+        {49, {keyOem5}},      // ^, where the US and French layouts have no circumflex
+        {20, {keyOem4}},      // sharp s
+        {21, {keyOem6}},      // acute accent
+        {34, {keyOem1}},      // u umlaut
+        {35, {keyOemPlus}},   // +
+        {47, {keyOem3}},      // o umlaut
+        {48, {keyOem7}},      // a umlaut
+        {51, {keyOem2}},      // #
+        {59, {keyOemComma}},  // ,
+        {60, {keyOemPeriod}}, // .
+        {61, {keyOemMinus}},  // -
+        {94, {keyOem102}}};   // <
+    cases.insert(cases.end(), punctuation.begin(), punctuation.end());
+    typeEachKey(cases, "de");
+}
+
+// Keys that carry the same codes on every layout beyond the modifiers and the digit row.
+TEST_F(Keyboard, SuperMenuAndKeypadKeysGiveTheirDesktopCodes) {
+    for (const char* layout : {"us", "de"}) {
+        setLayout(layout);
+        typeEachKey({{133, {keyLeftSuper}},
+                     {134, {keyRightSuper}},
+                     {135, {keyMenu}},
+                     {90, {keyNumpad0}},
+                     {87, {keyNumpad1}},
+                     {88, {keyNumpad2}},
+                     {89, {keyNumpad3}},
+                     {83, {keyNumpad4}},
+                     {84, {keyNumpad5}},
+                     {85, {keyNumpad6}},
+                     {79, {keyNumpad7}},
+                     {80, {keyNumpad8}},
+                     {81, {keyNumpad9}},
+                     {91, {keyNumpadDecimal}},
+                     {63, {keyNumpadMultiply}},
+                     {86, {keyNumpadAdd}},
+                     {82, {keyNumpadSubtract}},
+                     {106, {keyNumpadDivide}},
+                     {104, {keyEnter}}},
+                    layout);
+    }
+}
+
 TEST_F(Keyboard, SwitchingBackAndForthFollowsTheLayout) {
     for (const char* layout : {"fr", "us", "fr", "us"}) {
         setLayout(layout);

@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <ft2build.h>
 #include <sys/stat.h>
 #include FT_FREETYPE_H
@@ -258,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(Glyphs, GlyphTextureTest,
                                            GlyphSize{12, 'W', 16, 12, 16, 16},
                                            GlyphSize{7, 0xA1, 1, 7, 1, 8}),
                          [](const ::testing::TestParamInfo<GlyphSize>& info) {
-                             return "Size" + std::to_string(info.param.size) + "Code" +
-                                    std::to_string(info.param.code);
+                             return "Code" + std::to_string(info.param.code) + "At" +
+                                    std::to_string(info.param.size) + "Points";
                          });
 
 TEST_F(FontTest, AdvancesAreFreeTypesWholePixels) {
@@ -475,5 +476,104 @@ TEST_P(TextStateTest, LeavesTheDescribedState) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextStateTest, ::testing::Values("Taupier \xE9t\xE9", ""),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(*info.param ? "WithAccents" : "Empty");
+                             return std::string(*info.param ? "Latin1Text" : "EmptyText");
                          });
+
+namespace {
+// The back buffer around a line of text at (40, 300) after the drawing, on a cleared window.
+template <typename Draw> std::vector<Pixel> lineDrawnBy(Draw draw) {
+    clearTestWindow();
+    glColor3f(1, 1, 1);
+    draw();
+    return readPixels(0, 250, 1024, 120);
+}
+
+bool samePixels(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Pixel& p, const Pixel& q) {
+        return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+    });
+}
+
+int litPixels(const std::vector<Pixel>& pixels) {
+    return static_cast<int>(
+        std::count_if(pixels.begin(), pixels.end(), [](const Pixel& p) { return p.r != 0; }));
+}
+
+// Each byte of the text through the font's display list of that code, with printText's
+// projection, state and placement: how fonts drew texts before they were read as UTF-8.
+void drawBytesThroughTheLists(const Font& font, float x, float y, const std::string& bytes) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(viewport[0], viewport[2], viewport[1], viewport[3]);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(x, y, 0);
+    glPushAttrib(GL_LIST_BIT | GL_ENABLE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glListBase(font.listBase);
+    glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+struct NamedText {
+    const char* name;
+    std::string text;
+};
+} // namespace
+
+TEST_F(FontTest, Latin1TextsDrawPixelForPixelAsTheirBytes) {
+    Font font;
+    buildFont(font, sansPath, 30);
+    const NamedText texts[] = {
+        {"a setting line of the game", "Nombre de cases X  = 15"},
+        {"a result line of the game", "Bonnes pelles = 3 / 4"},
+        {"the character set's accented letters", "\xE9\xE8\xEE\xEA\xF4\xFB\xE2\xE0\xEF\xF9\xE7"},
+        {"the character set's signs", "|{}\xB2\xA3_\xA7\xB5\"\\"},
+        {"a Latin-1 sentence", "D\xE9j\xE0 l'\xE9t\xE9, ma\xEEtre \xE7\xE0 et l\xE0"},
+    };
+    for (const NamedText& t : texts) {
+        std::vector<Pixel> drawn = lineDrawnBy([&] { printText(font, 40, 300, t.text, 1); });
+        std::vector<Pixel> bytes =
+            lineDrawnBy([&] { drawBytesThroughTheLists(font, 40, 300, t.text); });
+        EXPECT_GT(litPixels(drawn), 100) << t.name;
+        EXPECT_TRUE(samePixels(drawn, bytes)) << t.name;
+    }
+}
+
+TEST_F(FontTest, Utf8AndLatin1TextsDrawAndMeasureAlike) {
+    Font font;
+    buildFont(font, sansPath, 30);
+    struct Pair {
+        const char* name;
+        std::string utf8, latin1;
+    };
+    const Pair pairs[] = {
+        {"a word with two accents", "d\xC3\xA9j\xC3\xA0", "d\xE9j\xE0"},
+        {"signs of the upper half", "\xC2\xB2 \xC2\xA3 \xC2\xA7 \xC2\xB5", "\xB2 \xA3 \xA7 \xB5"},
+        {"a character above Latin-1, drawn as a question mark", "5 \xE2\x82\xAC", "5 ?"},
+    };
+    for (const Pair& p : pairs) {
+        std::vector<Pixel> utf8 = lineDrawnBy([&] { printText(font, 40, 300, p.utf8, 1); });
+        std::vector<Pixel> latin1 = lineDrawnBy([&] { printText(font, 40, 300, p.latin1, 1); });
+        EXPECT_GT(litPixels(utf8), 100) << p.name;
+        EXPECT_TRUE(samePixels(utf8, latin1)) << p.name;
+        EXPECT_EQ(textWidth(font, p.utf8, 0.7f), textWidth(font, p.latin1, 0.7f)) << p.name;
+        std::vector<Pixel> centredUtf8 =
+            lineDrawnBy([&] { printTextCentred(font, 512, 310, p.utf8, 1); });
+        std::vector<Pixel> centredLatin1 =
+            lineDrawnBy([&] { printTextCentred(font, 512, 310, p.latin1, 1); });
+        EXPECT_TRUE(samePixels(centredUtf8, centredLatin1)) << p.name;
+    }
+}

@@ -24,6 +24,9 @@ struct NativeWindow {
 
 // The program's one native window, the one setWindowFrame and the window procedure use.
 extern NativeWindow nativeWindow;
+// Gives the record its start values: the saved width 300 that a switch back from full-screen
+// restores before any switch on.
+void resetNativeWindow();
 
 // Registers the class, tries the full-screen mode, shows the window at 0, 0 with a current context.
 void createNativeWindow(NativeWindow& window, const std::string& title, int width, int height,

@@ -1,6 +1,7 @@
 #include "scene.h"
 
 #include "shell.h"
+#include "text.h"
 #include "view3d.h"
 
 #include <GL/gl.h>
@@ -95,7 +96,7 @@ float drawAtlasText(const GlyphAtlas& atlas, float x, float y, float z, float ch
     glBegin(GL_QUADS);
     glColor4f(saved.colour[0], saved.colour[1], saved.colour[2], textAlpha);
     float pen = x;
-    for (unsigned char c : text) {
+    for (unsigned char c : latin1Text(text)) {
         const Glyph& g = atlas.glyphs[c];
         if (c == ' ') {
             pen += charWidth * 0.3f;
@@ -136,7 +137,7 @@ float drawAtlasText(const GlyphAtlas& atlas, float x, float y, float z, float ch
 
 float measureAtlasText(const GlyphAtlas& atlas, float charWidth, const std::string& text) {
     float width = 0;
-    for (unsigned char c : text) {
+    for (unsigned char c : latin1Text(text)) {
         const Glyph& g = atlas.glyphs[c];
         if (c == ' ')
             width += charWidth * 0.3f;
@@ -183,7 +184,7 @@ float drawAtlasTextPixels(const GlyphAtlas& atlas, float x, float y, const std::
     glBegin(GL_QUADS);
     // Rows top to bottom - 1 land one to one on window rows b + h - 1 down to b.
     double pen = std::trunc(static_cast<double>(x));
-    for (unsigned char c : text) {
+    for (unsigned char c : latin1Text(text)) {
         const Glyph& g = atlas.glyphs[c];
         if (c == ' ') {
             pen += 6;

@@ -89,6 +89,7 @@ extern float textAlpha; // alpha of 3D atlas text, 1 but inside drawAtlasTextDou
 
 // The style slot: trunc((style + 0.001) * 10) mod 10, negative gives 0 (pure).
 int atlasStyleIndex(float style);
+// The texts of the calls below read as latin1Text (text.h) reads them: UTF-8 or Latin-1.
 // Scene text, baseline on y, glyphs scaled to the sizes (-1: texel size); the width advanced.
 float drawAtlasText(const GlyphAtlas& atlas, float x, float y, float z, float charWidth,
                     float charHeight, const std::string& text, float style);

@@ -4,6 +4,7 @@
 #include "files.h"
 #include "folders.h"
 #include "process.h"
+#include "text.h"
 #include "util.h"
 
 namespace {
@@ -46,6 +47,29 @@ unsigned char consoleByte(unsigned char c) {
         return 0;
     }
 }
+
+// Code page 850 bytes of the characters U+00A0 to U+00FF.
+constexpr unsigned char consoleLatin1[96] = {
+    0xFF, 0xAD, 0xBD, 0x9C, 0xCF, 0xBE, 0xDD, 0xF5, 0xF9, 0xB8, 0xA6, 0xAE, 0xAA, 0xF0, 0xA9, 0xEE,
+    0xF8, 0xF1, 0xFD, 0xFC, 0xEF, 0xE6, 0xF4, 0xFA, 0xF7, 0xFB, 0xA7, 0xAF, 0xAC, 0xAB, 0xF3, 0xA8,
+    0xB7, 0xB5, 0xB6, 0xC7, 0x8E, 0x8F, 0x92, 0x80, 0xD4, 0x90, 0xD2, 0xD3, 0xDE, 0xD6, 0xD7, 0xD8,
+    0xD1, 0xA5, 0xE3, 0xE0, 0xE2, 0xE5, 0x99, 0x9E, 0x9D, 0xEB, 0xE9, 0xEA, 0x9A, 0xED, 0xE8, 0xE1,
+    0x85, 0xA0, 0x83, 0xC6, 0x84, 0x86, 0x91, 0x87, 0x8A, 0x82, 0x88, 0x89, 0x8D, 0xA1, 0x8C, 0x8B,
+    0xD0, 0xA4, 0x95, 0xA2, 0x93, 0xE4, 0x94, 0xF6, 0x9B, 0x97, 0xA3, 0x96, 0x81, 0xEC, 0xE7, 0x98,
+};
+
+// The console byte of one character of the batch text. A byte alone keeps the Windows-1252
+// rewrite of its small accented letters; a UTF-8 sequence becomes its character's code page 850
+// byte, so that the interpreter hands the program's own text on, or "?" where the page lacks it.
+unsigned char consoleByteOf(const TextCharacter& c) {
+    if (c.length == 1) {
+        unsigned char byte = static_cast<unsigned char>(c.code);
+        unsigned char console = consoleByte(byte);
+        return console ? console : byte;
+    }
+    if (c.code >= 0xA0 && c.code <= 0xFF) return consoleLatin1[c.code - 0xA0];
+    return '?';
+}
 } // namespace
 
 void runShellCommands(const std::string& folder, const std::vector<std::string>& lines,
@@ -75,15 +99,17 @@ void convertToConsoleText(const std::string& source, const std::string& destinat
     int size = 0;
     if (!readWholeFile(in, source, &size)) size = 0; // a source that cannot be read is empty
     // The text is whole in memory before the destination is opened: it may be the source.
+    std::string text(in.data, static_cast<size_t>(size));
+    std::free(in.data);
     std::string converted;
-    converted.reserve(static_cast<size_t>(size));
-    for (int i = 0; i < size; ++i) {
-        unsigned char c = static_cast<unsigned char>(in.data[i]);
-        if (unsigned char console = consoleByte(c)) c = console;
+    converted.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        TextCharacter character = characterAt(text, at);
+        at += static_cast<size_t>(character.length);
+        unsigned char c = consoleByteOf(character);
         converted += static_cast<char>(c);
         if (c == '%') converted += '%'; // a literal percent sign, never a variable
     }
-    std::free(in.data);
     OutputFile out;
     if (openOutput(out, systemPath(destination))) writeText(out, converted, false);
     closeOutput(out);

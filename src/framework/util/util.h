@@ -178,7 +178,9 @@ void runShellCommands(const std::string& folder, const std::vector<std::string>&
                       bool waitForKey);
 // runShellCommands with the one line.
 void runShellCommand(const std::string& folder, const std::string& line, bool waitForKey);
-// Rewrites the source in the console code page, percent signs doubled, at the destination.
+// Rewrites the source in the console code page, percent signs doubled, at the destination: a
+// UTF-8 character becomes its code page 850 byte ("?" when it has none), a byte that is no UTF-8
+// keeps its Latin-1 rewrite.
 void convertToConsoleText(const std::string& source, const std::string& destination);
 // "./" for an empty folder, else the folder with a slash added unless it ends in one, in place.
 void normaliseWorkingFolder(std::string& folder);

@@ -10,8 +10,8 @@ float cameraSpeeds[12];
 float lookSensitivityX, lookSensitivityY;
 
 namespace {
-constexpr int defaultKeys[14] = {0x5A, 0x53, 0x51, 0x44, 0x45, 0x41, 0x57,
-                                 0x20, 0x21, 0x22, 0x32, 0,    0x24, 0x23};
+constexpr int defaultKeys[14] = {keyZ,     keyS,      keyQ,        keyD, keyE, keyA,    keyW,
+                                 keySpace, keyPageUp, keyPageDown, key2, 0,    keyHome, keyEnd};
 
 bool held(int slot) {
     int code = cameraKeys[slot];

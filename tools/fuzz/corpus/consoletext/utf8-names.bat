@@ -1,0 +1,2 @@
+echo déjà > déjà.txt
+@echo 5 € %é% �
