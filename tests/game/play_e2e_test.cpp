@@ -446,13 +446,18 @@ TEST_F(Play, AWiderWindowShowsThePictureWholeCentredOnBlackAndClicksHitWhatIsDra
     resizeWindow(game, 1400, 1000); // the picture: 1333 x 1000 from x = 33
     const Rgb black = {0, 0, 0};
     EXPECT_TRUE(eventually([&] { return setupShown(); }));
-    for (int y : {0, 500, 999}) {
-        EXPECT_TRUE(close(windowPixel(game, 0, y), black, 0)) << y;
-        EXPECT_TRUE(close(windowPixel(game, 32, y), black, 0)) << y;
-        EXPECT_TRUE(close(windowPixel(game, 1366, y), black, 0)) << y;
-        EXPECT_TRUE(close(windowPixel(game, 1399, y), black, 0)) << y;
-        EXPECT_FALSE(close(windowPixel(game, 40, y), black, 0)) << y;
-    }
+    // The frame drawn before the resize may still be on screen: wait for the placed picture.
+    auto placedOnBlack = [&] {
+        for (int y : {0, 500, 999})
+            if (!close(windowPixel(game, 0, y), black, 0) ||
+                !close(windowPixel(game, 32, y), black, 0) ||
+                !close(windowPixel(game, 1366, y), black, 0) ||
+                !close(windowPixel(game, 1399, y), black, 0) ||
+                close(windowPixel(game, 40, y), black, 0))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(eventually(placedOnBlack, 30));
     // A press in the margin beside the start button's row hits nothing.
     int x = 0, y = 0;
     windowPixelOf(game, 650, 200, x, y);
