@@ -1,15 +1,14 @@
 // The program as a command: its options, its words when it cannot start, and the boards it deals
 // with and without --fresh-boards, run as the real binary.
 #include "e2e.h"
+#include "picture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
 #include <stdlib.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -120,21 +119,12 @@ TEST(CommandLine, AwayFromImagesTheTerminalSaysWhereItLookedAndHowToStart) {
 namespace {
 // An image of the Images folder as RGB texels, top row first.
 std::vector<Rgb> texelsOf(const std::string& name, int& width) {
-    SDL_Surface* decoded = IMG_Load(sourcePath("Images/" + name).c_str());
-    if (!decoded) throw std::runtime_error("cannot decode " + name);
+    DecodedPicture decoded = decodePicture(sourcePath("Images/" + name));
+    if (decoded.texels.empty()) throw std::runtime_error("cannot decode " + name);
     std::vector<Rgb> texels;
-    width = decoded->w;
-    for (int row = 0; row < decoded->h; ++row)
-        for (int x = 0; x < decoded->w; ++x) {
-            Uint32 value = 0;
-            const Uint8* p = static_cast<const Uint8*>(decoded->pixels) + row * decoded->pitch +
-                             x * decoded->format->BytesPerPixel;
-            std::memcpy(&value, p, decoded->format->BytesPerPixel);
-            Uint8 r, g, b;
-            SDL_GetRGB(value, decoded->format, &r, &g, &b);
-            texels.push_back({r, g, b});
-        }
-    SDL_FreeSurface(decoded);
+    width = decoded.width;
+    for (const Texel& texel : decoded.texels)
+        texels.push_back({texel.r, texel.g, texel.b});
     return texels;
 }
 

@@ -1,14 +1,12 @@
 // The game's window as the desktop sees it, read with xprop: its class, which ties it to the
 // desktop entry, the process that owns it, and its icon.
 #include "e2e.h"
+#include "picture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -29,21 +27,12 @@ std::string xprop(Window window, const std::string& arguments) {
 
 // The icon file's _NET_WM_ICON values: width, height, then 0xAARRGGBB pixels, top row first.
 std::vector<unsigned long> iconValues(const std::string& path) {
-    SDL_Surface* decoded = IMG_Load(path.c_str());
-    if (!decoded) return {};
-    std::vector<unsigned long> values = {static_cast<unsigned long>(decoded->w),
-                                         static_cast<unsigned long>(decoded->h)};
-    for (int row = 0; row < decoded->h; ++row)
-        for (int x = 0; x < decoded->w; ++x) {
-            Uint32 value = 0;
-            const Uint8* p = static_cast<const Uint8*>(decoded->pixels) + row * decoded->pitch +
-                             x * decoded->format->BytesPerPixel;
-            std::memcpy(&value, p, decoded->format->BytesPerPixel);
-            Uint8 r, g, b, a;
-            SDL_GetRGBA(value, decoded->format, &r, &g, &b, &a);
-            values.push_back(static_cast<unsigned long>(a) << 24 | r << 16 | g << 8 | b);
-        }
-    SDL_FreeSurface(decoded);
+    DecodedPicture decoded = decodePicture(path);
+    if (decoded.texels.empty()) return {};
+    std::vector<unsigned long> values = {static_cast<unsigned long>(decoded.width),
+                                         static_cast<unsigned long>(decoded.height)};
+    for (const Texel& t : decoded.texels)
+        values.push_back(static_cast<unsigned long>(t.a) << 24 | t.r << 16 | t.g << 8 | t.b);
     return values;
 }
 

@@ -1,14 +1,13 @@
 // The set-up kept between runs of the real game: read at start-up, written when it ends.
 #include "e2e.h"
+#include "picture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -19,21 +18,12 @@ struct Texels {
 };
 
 Texels texelsOf(const std::string& name) {
+    DecodedPicture decoded = decodePicture(sourcePath("Images/" + name));
+    if (decoded.texels.empty()) throw std::runtime_error("cannot decode " + name);
     Texels t;
-    SDL_Surface* decoded = IMG_Load(sourcePath("Images/" + name).c_str());
-    if (!decoded) throw std::runtime_error("cannot decode " + name);
-    t.width = decoded->w;
-    for (int row = 0; row < decoded->h; ++row)
-        for (int x = 0; x < decoded->w; ++x) {
-            Uint32 value = 0;
-            const Uint8* p = static_cast<const Uint8*>(decoded->pixels) + row * decoded->pitch +
-                             x * decoded->format->BytesPerPixel;
-            std::memcpy(&value, p, decoded->format->BytesPerPixel);
-            Uint8 r, g, b;
-            SDL_GetRGB(value, decoded->format, &r, &g, &b);
-            t.rgb.push_back({r, g, b});
-        }
-    SDL_FreeSurface(decoded);
+    t.width = decoded.width;
+    for (const Texel& texel : decoded.texels)
+        t.rgb.push_back({texel.r, texel.g, texel.b});
     return t;
 }
 
@@ -48,27 +38,6 @@ bool eventually(const std::function<bool()>& condition, double seconds) {
     }
     return condition();
 }
-
-// Restores an environment variable when the test ends.
-class SavedVariable {
-  public:
-    explicit SavedVariable(const char* name) : name(name) {
-        const char* value = std::getenv(name);
-        had = value != nullptr;
-        if (had) saved = value;
-    }
-    ~SavedVariable() {
-        if (had)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-  private:
-    const char* name;
-    bool had = false;
-    std::string saved;
-};
 
 class KeptSettings : public ::testing::Test {
   protected:

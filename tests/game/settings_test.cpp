@@ -49,27 +49,6 @@ class Settings : public ScratchDir {
     }
     std::string path;
 };
-
-// Restores an environment variable when the test ends.
-class SavedVariable {
-  public:
-    explicit SavedVariable(const char* name) : name(name) {
-        const char* value = std::getenv(name);
-        had = value != nullptr;
-        if (had) saved = value;
-    }
-    ~SavedVariable() {
-        if (had)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-  private:
-    const char* name;
-    bool had = false;
-    std::string saved;
-};
 } // namespace
 
 TEST_F(Settings, ValuesAreReadAndBroughtIntoRange) {

@@ -64,24 +64,6 @@ std::string pngHeaderOnly(uint32_t width, uint32_t height) {
            bigEndian32(0) + "IEND" + bigEndian32(0xAE426082);
 }
 
-// The JPEG with its frame's size made the given one; its scans stay as small as they were.
-std::string jpegFrameOf(std::string jpeg, int width, int height) {
-    for (size_t i = 2; i + 9 < jpeg.size();) {
-        unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
-        size_t length =
-            static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]);
-        if (marker >= 0xC0 && marker <= 0xC2) {
-            jpeg[i + 5] = static_cast<char>(height >> 8);
-            jpeg[i + 6] = static_cast<char>(height);
-            jpeg[i + 7] = static_cast<char>(width >> 8);
-            jpeg[i + 8] = static_cast<char>(width);
-            break;
-        }
-        i += 2 + length;
-    }
-    return jpeg;
-}
-
 struct DamageCase {
     const char* name;
     std::function<void(const std::string&)> damage;
@@ -93,7 +75,7 @@ TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
     std::string halfJpeg = readFileBytes(sourcePath("Images/background2.jpg"));
     halfJpeg.resize(halfJpeg.size() / 2);
     std::string jpegBomb =
-        jpegFrameOf(readFileBytes(sourcePath("Images/background2.jpg")), 16383, 32767);
+        jpegFrameClaiming(readFileBytes(sourcePath("Images/background2.jpg")), 16383, 32767);
     const DamageCase cases[] = {
         {"two pictures missing",
          [](const std::string& images) {

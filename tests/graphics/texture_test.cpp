@@ -252,24 +252,6 @@ std::string tgaHeader(int type, int width, int height, int bits) {
     return header;
 }
 
-// The JPEG with its frame's size set to the given one, its scan left as it was.
-std::string jpegFrameClaiming(std::string jpeg, int width, int height) {
-    for (size_t i = 2; i + 9 < jpeg.size();) {
-        unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
-        size_t length =
-            static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]);
-        if (marker >= 0xC0 && marker <= 0xC2) {
-            jpeg[i + 5] = static_cast<char>(height >> 8);
-            jpeg[i + 6] = static_cast<char>(height);
-            jpeg[i + 7] = static_cast<char>(width >> 8);
-            jpeg[i + 8] = static_cast<char>(width);
-            return jpeg;
-        }
-        i += 2 + length;
-    }
-    return jpeg;
-}
-
 // The PNG with its second chunk's length set to the given value.
 std::string pngChunkClaiming(std::string png, uint32_t length) {
     size_t second = 8 + 12 + 13; // after the signature and IHDR

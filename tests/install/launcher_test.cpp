@@ -1,16 +1,15 @@
 // The installed game as a player starts it: the taupier command of an install into a temporary
 // prefix, run with HOME in a temporary folder, in a real window on the test's own X server.
 #include "e2e.h"
+#include "picture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -19,16 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 // The colour of a texel of an image file, counted from its top-left corner.
 Rgb texelOf(const std::string& path, int x, int row) {
-    SDL_Surface* decoded = IMG_Load(path.c_str());
-    if (!decoded) return {-1, -1, -1};
-    Uint8 r = 0, g = 0, b = 0;
-    const Uint8* p = static_cast<const Uint8*>(decoded->pixels) + row * decoded->pitch +
-                     x * decoded->format->BytesPerPixel;
-    Uint32 value = 0;
-    std::memcpy(&value, p, decoded->format->BytesPerPixel);
-    SDL_GetRGB(value, decoded->format, &r, &g, &b);
-    SDL_FreeSurface(decoded);
-    return {r, g, b};
+    DecodedPicture decoded = decodePicture(path);
+    if (decoded.texels.empty()) return {-1, -1, -1};
+    const Texel& t = decoded.texels[static_cast<size_t>(row) * decoded.width + x];
+    return {t.r, t.g, t.b};
 }
 
 // The inode of a link itself: a link made anew gets another one.

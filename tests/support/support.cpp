@@ -65,3 +65,34 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
 std::string sourcePath(const std::string& relative) {
     return std::string(TAUPIER_SOURCE_DIR) + "/" + relative;
 }
+
+SavedVariable::SavedVariable(const char* name) : name(name) {
+    const char* value = std::getenv(name);
+    had = value != nullptr;
+    if (had) saved = value;
+}
+
+SavedVariable::~SavedVariable() {
+    if (had)
+        setenv(name, saved.c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+std::string jpegFrameClaiming(std::string jpeg, int width, int height) {
+    for (size_t i = 2; i + 9 < jpeg.size();) {
+        unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
+        size_t length =
+            static_cast<unsigned char>(jpeg[i + 2]) << 8 | static_cast<unsigned char>(jpeg[i + 3]);
+        // A start-of-frame marker (baseline, extended or progressive) holds the size.
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[i + 5] = static_cast<char>(height >> 8);
+            jpeg[i + 6] = static_cast<char>(height);
+            jpeg[i + 7] = static_cast<char>(width >> 8);
+            jpeg[i + 8] = static_cast<char>(width);
+            return jpeg;
+        }
+        i += 2 + length;
+    }
+    return jpeg;
+}

@@ -1,4 +1,5 @@
-// Shared test helpers: a scratch working folder per test, file access, source paths.
+// Shared test helpers: a scratch working folder per test, file access, source paths, saved
+// environment variables and picture bytes made to claim another size.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -23,3 +24,20 @@ std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 // Path of a file inside the source tree, whose place is built in.
 std::string sourcePath(const std::string& relative);
+
+// Restores an environment variable, or its absence, when it goes out of scope.
+class SavedVariable {
+  public:
+    explicit SavedVariable(const char* name);
+    ~SavedVariable();
+    SavedVariable(const SavedVariable&) = delete;
+    SavedVariable& operator=(const SavedVariable&) = delete;
+
+  private:
+    const char* name;
+    bool had = false;
+    std::string saved;
+};
+
+// The JPEG bytes with their frame's size set to the given one, the scans left as they were.
+std::string jpegFrameClaiming(std::string jpeg, int width, int height);
