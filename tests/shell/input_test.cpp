@@ -109,14 +109,17 @@ TEST_F(Input, WindowPixelsMapToTheLogicalPointTheyShow) {
     }
 }
 
+// Each GLUT button with the counter it drives.
+struct ButtonCase {
+    int button;
+    int MouseState::*frames;
+};
+const ButtonCase buttonCases[] = {{0, &MouseState::leftFrames},
+                                  {1, &MouseState::middleFrames},
+                                  {2, &MouseState::rightFrames}};
+
 TEST_F(Input, ButtonCountersCountHeldFrames) {
-    struct Case {
-        int button;
-        int MouseState::*frames;
-    } cases[] = {{0, &MouseState::leftFrames},
-                 {1, &MouseState::middleFrames},
-                 {2, &MouseState::rightFrames}};
-    for (const Case& c : cases) {
+    for (const ButtonCase& c : buttonCases) {
         onMouseButton(c.button, 0, 5, 5);
         std::vector<int> seen;
         for (int k = 0; k < 3; ++k) {
@@ -131,13 +134,7 @@ TEST_F(Input, ButtonCountersCountHeldFrames) {
 }
 
 TEST_F(Input, ClickBetweenTwoFramesIsHeldForThatOneFrame) {
-    struct Case {
-        int button;
-        int MouseState::*frames;
-    } cases[] = {{0, &MouseState::leftFrames},
-                 {1, &MouseState::middleFrames},
-                 {2, &MouseState::rightFrames}};
-    for (const Case& c : cases) {
+    for (const ButtonCase& c : buttonCases) {
         onMouseButton(c.button, 0, 30, 40);
         onMouseButton(c.button, 1, 30, 40);
         std::vector<int> seen;
