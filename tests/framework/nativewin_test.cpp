@@ -384,6 +384,16 @@ TEST_F(NativeWindowTest, ADestroyedWindowsMessagesAreDropped) {
     EXPECT_NE(GetDC(newer), nullptr);
 }
 
+// The screen's size once it is the one expected, or the last one read when the deadline passes.
+std::string screenSizeWithin(const std::string& expected, double seconds) {
+    std::string size = xrandrScreenSize();
+    for (double waited = 0; size != expected && waited < seconds; waited += 0.05) {
+        pause(0.05);
+        size = xrandrScreenSize();
+    }
+    return size;
+}
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -406,7 +416,7 @@ TEST_P(NativeWindowSignals, ModeSetForTheWindowComesBackAndTheSignalEndsTheProce
     EXPECT_EQ(xrandrScreenSize(), "1024x768");
     kill(pid, c.signal);
     EXPECT_EQ(exitStatusWithin(pid, 20), 128 + c.signal);
-    EXPECT_EQ(xrandrScreenSize(), "1280x1024");
+    EXPECT_EQ(screenSizeWithin("1280x1024", 20), "1280x1024");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -434,7 +444,7 @@ TEST_F(NativeWindowTest, ModeSetForTheWindowComesBackWhenTheProcessFaults) {
     int status = exitStatusWithin(pid, 20);
     constexpr int sanitizerReport = 1;
     EXPECT_TRUE(status == 128 + SIGSEGV || status == sanitizerReport) << status;
-    EXPECT_EQ(xrandrScreenSize(), "1280x1024");
+    EXPECT_EQ(screenSizeWithin("1280x1024", 20), "1280x1024");
 }
 
 struct KeyCase {

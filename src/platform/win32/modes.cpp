@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 using namespace win32;
 
@@ -101,6 +102,18 @@ void prepareModeRestore(XRRScreenConfiguration* config) {
                       0};
 }
 
+// Reads exactly size bytes; async-signal-safe.
+bool readFully(int socket, uint8_t* into, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = read(socket, into + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // Sends the prepared request and waits for its answer, so the mode is back before the process
 // ends; async-signal-safe.
 void restoreModeFromSignal() {
@@ -109,12 +122,19 @@ void restoreModeFromSignal() {
     if (write(socket, &restoreRequest, sizeof restoreRequest) !=
         static_cast<ssize_t>(sizeof restoreRequest))
         return;
-    char answer[32];
-    size_t got = 0;
-    while (got < sizeof answer) {
-        ssize_t n = read(socket, answer + got, sizeof answer - got);
-        if (n <= 0) return;
-        got += static_cast<size_t>(n);
+    // The server may send events to every client (a keyboard mapping change, say) before the
+    // answer: they are skipped, so the process ends only once the mode is back.
+    constexpr uint8_t errorCode = 0, replyCode = 1, genericEventCode = 35;
+    uint8_t answer[32];
+    for (;;) {
+        if (!readFully(socket, answer, sizeof answer)) return;
+        if (answer[0] == errorCode || answer[0] == replyCode) return;
+        if (answer[0] == genericEventCode) {
+            uint32_t extraUnits;
+            std::memcpy(&extraUnits, answer + 4, sizeof extraUnits);
+            for (uint32_t k = 0; k < extraUnits; ++k)
+                if (!readFully(socket, answer, 4)) return;
+        }
     }
 }
 
