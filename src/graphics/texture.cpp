@@ -437,7 +437,7 @@ namespace {
 // Decodes the file; the bytes of a picture that is no BMP stay in keptBytes when one is given.
 DecodedPicture decodeFile(const std::string& path, bool blackIsTransparent, int maxSide,
                           std::string* keptBytes) {
-    std::fclose(openRegularFileOrStop(path));
+    // Both readers below open the file as a regular one, or stop with its name.
     DecodedPicture picture;
     picture.path = path;
     std::string extension = fileExtension(path);
