@@ -10,7 +10,7 @@ struct Rgb {
 
 // The bytes of a 24-bit BMP file of the pixels, given top row first.
 std::string bmpBytes(int width, int height, const std::vector<Rgb>& topRowFirst);
-// Copies a file of tests/graphics/fixtures to the path in the working folder.
+// Copies a file of tests/framework/graphics/fixtures to the path in the working folder.
 void copyFixture(const std::string& fixture, const std::string& path);
 // The 3 x 2 picture of the fixtures: red, green, blue over white, black, yellow.
 extern const std::vector<Rgb> fixturePicture;

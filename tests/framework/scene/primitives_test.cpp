@@ -1,4 +1,4 @@
-#include "../graphics/testimages.h"
+#include "testimages.h"
 #include "glwindow.h"
 #include "scene.h"
 #include "scenegl.h"

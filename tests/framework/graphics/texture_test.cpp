@@ -228,7 +228,7 @@ struct RefusedPicture {
 };
 
 std::string fixtureBytes(const std::string& fixture) {
-    return readFileBytes(sourcePath("tests/graphics/fixtures/" + fixture));
+    return readFileBytes(sourcePath("tests/framework/graphics/fixtures/" + fixture));
 }
 
 std::string withoutTail(const std::string& bytes, size_t cut) {

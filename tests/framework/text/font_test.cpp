@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
 // hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.
 std::string monoFont() {
-    return readFileBytes(sourcePath("tests/text/fixtures/mono.bdf"));
+    return readFileBytes(sourcePath("tests/framework/text/fixtures/mono.bdf"));
 }
 
 TEST_F(FontTest, OneBitBitmapsBecomeFullGreyTexels) {

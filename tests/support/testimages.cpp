@@ -38,7 +38,7 @@ std::string bmpBytes(int width, int height, const std::vector<Rgb>& topRowFirst)
 }
 
 void copyFixture(const std::string& fixture, const std::string& path) {
-    std::string bytes = readFileBytes(sourcePath("tests/graphics/fixtures/" + fixture));
+    std::string bytes = readFileBytes(sourcePath("tests/framework/graphics/fixtures/" + fixture));
     ASSERT_FALSE(bytes.empty()) << fixture;
     writeFileBytes(path, bytes);
 }
