@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+using namespace taupier;
+
 namespace {
 Camera camera;
 Texture crate;

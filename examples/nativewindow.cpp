@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+using namespace taupier;
+using namespace taupier::platform;
+
 namespace {
 constexpr int fullscreenKey = keyF, frameKey = keyB;
 Font readoutFont;

@@ -8,6 +8,8 @@
 
 #include <taupier/sound.h>
 
+using namespace taupier;
+
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 5) {
         std::fprintf(stderr, "usage: %s FILE [START_MS END_MS FADE_MS]\n", argv[0]);

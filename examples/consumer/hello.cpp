@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+using namespace taupier;
+
 namespace {
 Texture picture;
 Font font;

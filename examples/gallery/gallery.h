@@ -8,6 +8,8 @@
 #include <taupier/scene.h>
 #include <taupier/view3d.h>
 
+using namespace taupier;
+
 // Where the program finds its files, all relative to its own folder (its working folder).
 constexpr const char* assetFolder = "gallery-assets";
 constexpr const char* settingsFile = "gallery.ini";

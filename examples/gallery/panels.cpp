@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace taupier;
+
 namespace {
 int plateTexture = -1, checkerTexture = -1;
 

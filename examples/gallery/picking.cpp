@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace taupier;
+
 namespace {
 constexpr int columns = 26, rows = 18;
 constexpr float spacing = 0.5f;

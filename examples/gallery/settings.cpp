@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace taupier;
+
 namespace {
 const char* const defaultLines[] = {
     "// Taupier framework gallery settings: key = value; // starts a comment.",

@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+using namespace taupier;
+
 namespace {
 Font sans;
 const char* const sentence = "Le taupier creuse sous la pelouse";

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace taupier;
+
 namespace {
 SkyBox sky;
 StemSprite flower;

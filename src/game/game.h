@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace taupier;
+
 constexpr int maxColumns = 15;
 constexpr int maxRows = 13;
 

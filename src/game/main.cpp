@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace taupier::platform;
+
 extern const uint32_t gameIcon[];
 extern const int gameIconValues;
 

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace taupier::platform;
+
 namespace {
 constexpr int noCommand = -1;
 // The command the current press of the left button first ran; only it repeats while held, so a

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+using namespace taupier;
+
 namespace {
 // The panel shows the time as an int; up to here a float holds every step of 10 exactly.
 constexpr long longestTime = 16777210;

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+using namespace taupier;
+
 // C++ orders the static initialisers of one file as they are written, and those of different
 // files not at all; so the whole start-up chain stands here: the framework's start-up with the
 // sound system, then the game's three fonts.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace taupier::platform {
+
 namespace {
 // Unicode of the code page 850 bytes 0x80 to 0xFF.
 const uint16_t codePage850[128] = {
@@ -112,3 +114,5 @@ BatchLine readBatchLine(std::string line) {
     batchLine.command = terminalText(batchLine.shown ? line : line.substr(1));
     return batchLine;
 }
+
+} // namespace taupier::platform

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+namespace taupier::platform {
+
 // A batch line ready to run.
 struct BatchLine {
     std::string command; // in UTF-8, each doubled percent sign made one
@@ -16,3 +18,5 @@ BatchLine readBatchLine(std::string line);
 // taken as quoting, while pipes, redirections, "&&" and "||" work as in a batch file; "&"
 // runs the next command after this one, and "^" takes the next byte as it is.
 std::string shellCommand(const std::string& command);
+
+} // namespace taupier::platform

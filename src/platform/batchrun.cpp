@@ -15,6 +15,9 @@
 #include "folders.h"
 #include "getkey.h"
 
+using namespace taupier;
+using namespace taupier::platform;
+
 extern char** environ;
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace taupier::platform {
+
 bool windowSystemReachable() {
     return platformDisplay() != nullptr;
 }
@@ -31,3 +33,5 @@ void describeWindowToDesktop(const char* instance, const char* className, const 
     }
     XFlush(display);
 }
+
+} // namespace taupier::platform

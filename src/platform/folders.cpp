@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+namespace taupier::platform {
+
 std::string systemPath(const std::string& path) {
     if (path.find('\\') == std::string::npos) return path;
     // Part by part between slashes: a part naming an entry that is there keeps its backslashes
@@ -99,3 +101,5 @@ void findClose(FileSearch& search) {
     closedir(search.stream);
     search.stream = nullptr;
 }
+
+} // namespace taupier::platform

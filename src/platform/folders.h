@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace taupier::platform {
+
 // One entry found by a wildcard search.
 struct FoundFile {
     std::string name;      // the entry's name, without its folder
@@ -35,3 +37,5 @@ bool findFirstFile(FileSearch& search, const std::string& pattern, FoundFile& fo
 bool findNextFile(FileSearch& search, FoundFile& found);
 // Ends the search if it is open.
 void findClose(FileSearch& search);
+
+} // namespace taupier::platform

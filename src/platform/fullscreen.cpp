@@ -2,6 +2,8 @@
 
 #include <GL/glx.h>
 
+namespace taupier::platform {
+
 void toggleWindowFullScreen() {
     Display* display = glXGetCurrentDisplay();
     Window window = glXGetCurrentDrawable();
@@ -21,3 +23,5 @@ void toggleWindowFullScreen() {
                &event);
     XFlush(display);
 }
+
+} // namespace taupier::platform

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace taupier::platform {
+
 void waitForKey() {
     termios saved;
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return;
@@ -22,3 +24,5 @@ void waitForKey() {
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
+
+} // namespace taupier::platform

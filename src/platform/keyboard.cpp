@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace taupier::platform {
+
 namespace {
 unsigned char keyState[256];
 
@@ -269,3 +271,5 @@ void readKeyboardState(unsigned char keys[256]) {
     }
     std::memcpy(keys, keyState, 256);
 }
+
+} // namespace taupier::platform

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <ctime>
 
+namespace taupier::platform {
+
 namespace {
 // A swap returning this close to its deadline was paced by the display (or by the frame's own
 // work): waiting the sliver that is left would only add the display's jitter to ours.
@@ -62,3 +64,5 @@ double displayRefreshRate() {
     }
     return rate;
 }
+
+} // namespace taupier::platform

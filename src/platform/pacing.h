@@ -3,6 +3,8 @@
 // refresh period itself, so frame rates and frame-counted repeats stay what they are with sync.
 #pragma once
 
+namespace taupier::platform {
+
 // The pacing state of one frame loop; times in seconds of the monotonic clock.
 struct FramePacer {
     double period = 1.0 / 60; // one refresh of the display
@@ -22,3 +24,5 @@ void sleepSeconds(double seconds);
 void paceFrame(FramePacer& pacer);
 // Refresh rate of the default screen's current mode from XRandR in hertz; 0 when unknown.
 double displayRefreshRate();
+
+} // namespace taupier::platform

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+namespace taupier::platform {
+
 // Current value of the monotonic tick counter.
 int64_t tickCounter();
 // Ticks per second of the tick counter.
@@ -41,3 +43,5 @@ void toggleWindowFullScreen();
 
 // Asks the driver to pace buffer swaps to the display's refresh (interval 1) where it offers that.
 void requestSwapInterval(int interval);
+
+} // namespace taupier::platform

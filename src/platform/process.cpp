@@ -15,6 +15,8 @@
 
 extern char** environ;
 
+namespace taupier::platform {
+
 namespace {
 bool isFile(const std::string& path) {
     struct stat info;
@@ -183,3 +185,5 @@ bool createProcess(const std::string& commandLine, const std::string& workingFol
     }).detach();
     return true;
 }
+
+} // namespace taupier::platform

@@ -1,6 +1,8 @@
 #include "platform.h"
 #include "xdisplay.h"
 
+namespace taupier::platform {
+
 Display* platformDisplay() {
     // One attempt: a process without a display stays without one.
     static Display* display = XOpenDisplay(nullptr);
@@ -16,3 +18,5 @@ int primaryScreenHeight() {
     Display* display = platformDisplay();
     return display ? DisplayHeight(display, DefaultScreen(display)) : 0;
 }
+
+} // namespace taupier::platform

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace taupier::platform {
+
 namespace {
 
 const int maxChannels = 4096;
@@ -553,3 +555,5 @@ int soundDeviceMix(SoundDevice* device, int frames, short* out) {
 SoundDeviceCounts soundDeviceCounts(SoundDevice* device) {
     return device ? device->counts : SoundDeviceCounts{0, 0};
 }
+
+} // namespace taupier::platform

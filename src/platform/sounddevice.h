@@ -6,6 +6,8 @@
 // with or without speakers. Every call returns a result code, soundOk (0) on success.
 #pragma once
 
+namespace taupier::platform {
+
 struct SoundDevice;  // the output and its channels
 struct SoundClip;    // one decoded (or streamed) sound file
 struct SoundChannel; // one voice of the mixer
@@ -72,3 +74,5 @@ bool soundDeviceIsSilent(SoundDevice* device);
 int soundDeviceAdvance(SoundDevice* device, int milliseconds);
 // On a manual device: mixes frames of stereo output into out (2 shorts a frame; null discards).
 int soundDeviceMix(SoundDevice* device, int frames, short* out);
+
+} // namespace taupier::platform

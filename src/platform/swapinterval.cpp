@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace taupier::platform {
+
 namespace {
 bool hasExtension(Display* display, int screen, const char* name) {
     const char* all = glXQueryExtensionsString(display, screen);
@@ -32,3 +34,5 @@ void requestSwapInterval(int interval) {
         if (swap) swap(static_cast<unsigned>(interval));
     }
 }
+
+} // namespace taupier::platform

@@ -5,6 +5,8 @@
 
 #include "sounddevice.h"
 
+namespace taupier::platform {
+
 // Freezes the tick counter at the given value (for driving frames by hand); negative resumes real
 // time.
 void holdTickCounter(int64_t ticks);
@@ -16,3 +18,5 @@ struct SoundDeviceCounts {
 };
 // The device's call counts.
 SoundDeviceCounts soundDeviceCounts(SoundDevice* device);
+
+} // namespace taupier::platform

@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+namespace taupier::platform {
+
 namespace {
 int64_t heldTicks = -1;
 }
@@ -21,3 +23,5 @@ int64_t tickFrequency() {
 void holdTickCounter(int64_t ticks) {
     heldTicks = ticks;
 }
+
+} // namespace taupier::platform

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+namespace taupier::platform {
+
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
@@ -232,3 +234,5 @@ DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD lan
                      char* buffer, DWORD size, void* arguments);
 // Releases a buffer FormatMessageA allocated; null.
 HLOCAL LocalFree(HLOCAL memory);
+
+} // namespace taupier::platform

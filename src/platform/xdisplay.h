@@ -3,5 +3,9 @@
 #pragma once
 #include <X11/Xlib.h>
 
+namespace taupier::platform {
+
 // The connection, opened on first use and kept for the life of the process; null without a display.
 Display* platformDisplay();
+
+} // namespace taupier::platform

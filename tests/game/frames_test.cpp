@@ -20,6 +20,9 @@
 #include <iterator>
 #include <vector>
 
+using namespace taupier;
+using namespace taupier::platform;
+
 namespace {
 constexpr int64_t ticksPerMs = 1000000;
 

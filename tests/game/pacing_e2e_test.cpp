@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace taupier::platform;
+
 namespace {
 // Processor seconds the process's main thread, the one that runs the frame loop, has used so far.
 double processorSeconds(pid_t pid) {

@@ -165,6 +165,8 @@ links)
 
 #include <cstdlib>
 
+using namespace taupier;
+
 namespace {
 Font font;
 void drawWords() {
@@ -259,8 +261,8 @@ for header in sorted((include / "taupier").glob("*.h")):
 probes = {
     "an operation's comment": ("text_8h.html",
         "Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled."),
-    "a member's comment after it": ("structFont.html", "points at 96 dots per inch"),
-    "a record's comment": ("structTexture.html", "One loaded image: GL texture name (-1 = none)"),
+    "a member's comment after it": ("structtaupier_1_1Font.html", "points at 96 dots per inch"),
+    "a record's comment": ("structtaupier_1_1Texture.html", "One loaded image: GL texture name (-1 = none)"),
 }
 for what, (name, words) in probes.items():
     found = words in (page_text(name) or "")

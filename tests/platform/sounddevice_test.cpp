@@ -13,6 +13,8 @@
 #include "soundfiles.h"
 #include "support.h"
 
+using namespace taupier::platform;
+
 namespace {
 
 const int pcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+using namespace taupier::platform;
+
 namespace {
 bool drawQuad = false;
 FramePacer pacer;

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+using namespace taupier::platform;
+
 namespace {
 void prepareGame() {
     if (chdir(TAUPIER_SOURCE_DIR) != 0) std::abort();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace taupier::platform;
+
 namespace {
 // Length of the UTF-8 sequence starting at text[i], or 0 if it is not well formed.
 size_t sequenceLength(const std::string& text, size_t i) {

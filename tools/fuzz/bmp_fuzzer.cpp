@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace taupier;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = memoryFile(data, size);
     try {

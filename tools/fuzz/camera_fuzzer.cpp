@@ -4,6 +4,8 @@
 #include "memoryfile.h"
 #include "view3d.h"
 
+using namespace taupier;
+
 namespace {
 constexpr int maxForms = 64;
 } // namespace

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+using namespace taupier;
+
 namespace {
 int convertedSize(const std::string& source, const std::string& destination) {
     convertToConsoleText(source, destination);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace taupier;
+
 namespace {
 constexpr size_t scriptLength = 16;
 constexpr int maxCalls = 256;

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+using namespace taupier;
+
 namespace {
 const int sizes[] = {21, 60, 7};
 

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+using namespace taupier;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GlyphAtlas atlas;
     TextBuffer text;

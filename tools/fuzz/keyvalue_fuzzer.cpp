@@ -4,6 +4,8 @@
 #include "memoryfile.h"
 #include "util.h"
 
+using namespace taupier;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string path = memoryFile(data, size);
     try {

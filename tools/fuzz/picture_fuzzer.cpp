@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+using namespace taupier;
+
 namespace {
 const char* const names[] = {"fuzz.jpg", "fuzz.png", "fuzz.tga", "fuzz.JPEG", "fuzz"};
 } // namespace

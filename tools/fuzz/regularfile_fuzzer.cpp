@@ -16,6 +16,8 @@
 #include <cstring>
 #include <functional>
 
+using namespace taupier;
+
 namespace {
 enum Kind { regular, fifo, folder, deviceLink, kinds };
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+using namespace taupier::platform;
+
 namespace {
 constexpr unsigned tenMinutesMs = 600 * 1000;
 

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace taupier;
+
 namespace {
 // Two texts out of one input: before and after its first zero byte.
 void halves(const std::string& text, std::string& first, std::string& second) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace taupier;
+
 namespace {
 constexpr size_t scriptLength = 16;
 constexpr int maxCalls = 256;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace taupier {
+
 namespace {
 // A fuzz build (TAUPIER_FATAL_THROWS) survives refused inputs on every thread; a program's
 // worker thread hands its failures to the thread that reports them in order.
@@ -183,3 +185,5 @@ void closeInput(InputFile& file) {
     std::fclose(file.stream);
     file.stream = nullptr;
 }
+
+} // namespace taupier

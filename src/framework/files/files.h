@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace taupier {
+
 // An open stream for writing; null while closed.
 struct OutputFile {
     FILE* stream = nullptr;
@@ -65,3 +67,5 @@ bool writeSized(OutputFile& file, const std::string& text);
 bool openInput(InputFile& file, const std::string& path);
 // Closes the stream if one is open.
 void closeInput(InputFile& file);
+
+} // namespace taupier

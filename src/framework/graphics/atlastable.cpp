@@ -1,5 +1,7 @@
 #include "graphics.h"
 
+namespace taupier {
+
 // The table stands apart from the loader, so that a program's start-up resets it without carrying
 // the loader and its picture decoding along.
 GlyphAtlas glyphAtlases[glyphAtlasCount];
@@ -13,3 +15,5 @@ void resetGlyphAtlases() {
         atlas.texture = 0;
     }
 }
+
+} // namespace taupier

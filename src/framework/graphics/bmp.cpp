@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace taupier {
+
 namespace {
 constexpr int headerSize = 54;
 
@@ -149,3 +151,5 @@ void readBmp(const std::string& path, unsigned char*& pixels, int& width, int& h
     pixels = out.release();
     if (readInt32(h, 22) > 0) flipRows(pixels, width, height, pixelSize);
 }
+
+} // namespace taupier

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace taupier {
+
 namespace {
 bool isWhite(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -110,3 +112,5 @@ bool loadGlyphAtlas(GlyphAtlas& atlas, const std::string& baseName) {
     uploadBmpBrightnessAlpha(imagePath, atlas.texture);
     return true;
 }
+
+} // namespace taupier

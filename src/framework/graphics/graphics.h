@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace taupier {
+
 // Width and height from a BMP file's header (the height as a row count, also for top-down files).
 void readBmpSize(const std::string& path, int& width, int& height);
 // Reads a 24- or 32-bit uncompressed BMP into a malloc'd buffer of tightly packed RGB, top row
@@ -112,3 +114,5 @@ void parseGlyphAtlasText(GlyphAtlas& atlas, TextBuffer& text);
 // Loads base + ".txt" and base + ".bmp" into the atlas, replacing its texture; a missing file is
 // fatal ("<file> non trouv\xE9"). Always true.
 bool loadGlyphAtlas(GlyphAtlas& atlas, const std::string& baseName);
+
+} // namespace taupier

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+namespace taupier {
+
 namespace {
 void prepareSprite(const Texture& texture) {
     if (texture.alphaTest) {
@@ -41,3 +43,5 @@ void drawSpriteStretched(const Texture& texture, float x, float y, float scaleX,
     float h = scaleY * static_cast<float>(texture.height);
     drawQuad(x, y, x + w, y + h);
 }
+
+} // namespace taupier

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace taupier {
+
 namespace {
 // An uncompressed picture of the largest size the budget allows, with room for its headers.
 constexpr long long pictureFileLimit = 256LL << 20;
@@ -516,3 +518,5 @@ void loadTexture(Texture& texture, const std::string& path, bool blackIsTranspar
     DecodedPicture picture = decodeTextureFile(path, blackIsTransparent, maxTextureSide());
     uploadDecodedTexture(texture, picture);
 }
+
+} // namespace taupier

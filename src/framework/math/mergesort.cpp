@@ -3,6 +3,8 @@
 #include "files.h"
 #include "vecmath.h"
 
+namespace taupier {
+
 namespace {
 // Each level takes its halves from the heap; running out of memory is not survivable here.
 template <typename T> T* takeBuffer(int count) {
@@ -70,3 +72,5 @@ void mergeIndices(float* const& keys, const int* a, int na, const int* b, int nb
 void mergeSortIndices(float* const& keys, const int* input, int n, int* output) {
     sortRuns(input, n, output, [&](int x, int y) { return keys[x] > keys[y]; });
 }
+
+} // namespace taupier

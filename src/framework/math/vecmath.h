@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+namespace taupier {
+
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 };
@@ -56,3 +58,5 @@ void mergeFloats(const float* a, int na, const float* b, int nb, float* out);
 void mergeSortIndices(float* const& keys, const int* input, int n, int* output);
 // Merges two runs of positions by key into out; on equal keys b's position goes first.
 void mergeIndices(float* const& keys, const int* a, int na, const int* b, int nb, int* out);
+
+} // namespace taupier

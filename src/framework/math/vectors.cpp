@@ -4,6 +4,8 @@
 
 #include "text.h"
 
+namespace taupier {
+
 namespace {
 Vec3 vec3(double x, double y, double z) {
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
@@ -110,3 +112,5 @@ bool isInsideTriangle(float ax, float ay, float bx, float by, float cx, float cy
     // the points its corners span.
     return between(px, ax, bx, cx) && between(py, ay, by, cy);
 }
+
+} // namespace taupier

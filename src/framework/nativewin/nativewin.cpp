@@ -8,6 +8,9 @@
 
 #include <cstdlib>
 
+namespace taupier {
+using namespace platform;
+
 PIXELFORMATDESCRIPTOR nativePixelFormat;
 
 namespace {
@@ -234,3 +237,5 @@ void presentNativeWindow(NativeWindow& window) {
     // Where the swap returned at once, the loop waits out the rest of the refresh itself.
     paceFrame(presentPacer);
 }
+
+} // namespace taupier

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace taupier {
+
 // The one native window and its GL context. The desktop's handles are held in types of their
 // own size, so that a program sees none of the desktop's names: an HWND, an HINSTANCE, an HDC
 // and an HGLRC, in this order.
@@ -53,3 +55,5 @@ void pumpNativeWindow(NativeWindow& window);
 void readPointerPosition(NativeWindow& window);
 // Shows the frame just drawn, paced by the display's refresh where the driver offers that.
 void presentNativeWindow(NativeWindow& window);
+
+} // namespace taupier

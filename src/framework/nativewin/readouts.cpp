@@ -1,6 +1,9 @@
 #include "nativewinmessages.h"
 #include "text.h"
 
+namespace taupier {
+using namespace platform;
+
 namespace {
 std::string lastError;
 } // namespace
@@ -29,3 +32,5 @@ std::string mouseHistoryText(const MouseState& m) {
     return "x(old)=" + intToText(m.x) + "(" + intToText(m.prevX) + ")" +
            " y(old)=" + intToText(m.y) + "(" + intToText(m.prevY) + ")";
 }
+
+} // namespace taupier

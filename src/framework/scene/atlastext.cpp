@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace taupier {
+
 float textAlpha = 1.0f;
 
 namespace {
@@ -215,3 +217,5 @@ float drawAtlasTextPixels(const GlyphAtlas& atlas, float x, float y, const std::
     endOverlay();
     return static_cast<float>(pen - x);
 }
+
+} // namespace taupier

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace taupier {
+
 OverlayState overlayState;
 
 namespace {
@@ -229,3 +231,5 @@ void debugBasis(Vec3 origin, const Basis basis) {
     for (int row = 0; row < 3; ++row)
         debugLine(origin, addVec3(origin, basisRow(basis, row)), colours[row], 1);
 }
+
+} // namespace taupier

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace taupier {
+
 namespace {
 constexpr double pi = 3.14159;
 constexpr int arrayMaxSegments = 30;
@@ -158,3 +160,5 @@ void drawRoundedBox(float x, float y, float z, float width, float height, float 
     cornerStrip(p, depth, -1, -1, false);
     glPopMatrix();
 }
+
+} // namespace taupier

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace taupier {
+
 namespace {
 void bindUnlessKept(int texture) {
     if (texture != -1) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
@@ -247,3 +249,5 @@ void drawLevelBars(LevelBars& bars) {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }
+
+} // namespace taupier

@@ -8,6 +8,8 @@
 #include "graphics.h"
 #include "vecmath.h"
 
+namespace taupier {
+
 struct Camera;
 
 // --- OpenGL state snapshots ---
@@ -185,3 +187,5 @@ bool drawTunnel(int texture, bool useClock, float phase, bool clear, float now, 
 // drawTunnel shortened to a fraction of the tube (1 = whole).
 bool drawTunnelFraction(int texture, bool useClock, float phase, bool clear, float now,
                         float fraction, bool tint);
+
+} // namespace taupier

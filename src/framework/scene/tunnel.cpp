@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace taupier {
+
 namespace {
 constexpr int rings = 13;
 constexpr int points = 32;
@@ -109,3 +111,5 @@ bool drawTunnelFraction(int texture, bool useClock, float phase, bool clear, flo
     if (fraction == 1) segments = wholeTube;
     return drawTube(texture, useClock, phase, clear, now, segments, tint);
 }
+
+} // namespace taupier

@@ -1,6 +1,9 @@
 #include "platform.h"
 #include "shell.h"
 
+namespace taupier {
+using namespace platform;
+
 FrameClock frameClock;
 float frameTimeMs;
 int screenWidth, screenHeight;
@@ -50,3 +53,5 @@ void initInputAndClock() {
     mouse.wheel = 0;
     updateMouse(mouse);
 }
+
+} // namespace taupier

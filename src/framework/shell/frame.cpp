@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace taupier {
+
 namespace {
 // The framebuffer-object calls, looked up once; GL 1.x has them only as an extension.
 struct FramebufferCalls {
@@ -250,3 +252,5 @@ void presentFrame(int windowWidth, int windowHeight) {
     const GLint* v = picture.windowViewport;
     glViewport(v[0], v[1], v[2], v[3]);
 }
+
+} // namespace taupier

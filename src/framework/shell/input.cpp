@@ -1,6 +1,9 @@
 #include "platform.h"
 #include "shell.h"
 
+namespace taupier {
+using namespace platform;
+
 MouseState mouse;
 int keyFrames[256];
 
@@ -101,3 +104,5 @@ int keyToSemitone(int code) {
         if (upperNoteKeys[p] == key) return p + 13;
     return -1;
 }
+
+} // namespace taupier

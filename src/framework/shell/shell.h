@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace taupier {
+
 // The application record: the logical window size every drawing uses.
 struct App {
     int windowWidth;
@@ -153,3 +155,5 @@ void initClock(FrameClock& clock);
 void updateClock(FrameClock& clock);
 // The shell's start-up: clock, keyboard, screen size, mouse.
 void initInputAndClock();
+
+} // namespace taupier

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 
+namespace taupier {
+using namespace platform;
+
 App app;
 float windowWidthF, windowHeightF;
 
@@ -112,3 +115,5 @@ void onDisplay() {
     paceFrame(framePacer);
     glutPostRedisplay();
 }
+
+} // namespace taupier

@@ -5,6 +5,9 @@
 #include "files.h"
 #include "shell.h"
 
+namespace taupier {
+using namespace platform;
+
 SoundSystem soundSystem;
 SoundClip* sounds[soundSlotCount];
 SoundChannel* channels[soundSlotCount];
@@ -123,3 +126,5 @@ void updateSound(SoundSystem& s) {
     // The periodic work's result is not worth stopping the game for.
     soundSystemUpdate(s.system);
 }
+
+} // namespace taupier

@@ -4,6 +4,13 @@
 
 #include "sounddevice.h"
 
+namespace taupier {
+
+// The sound device's handles, which the slot tables hold.
+using platform::SoundChannel;
+using platform::SoundClip;
+using platform::SoundDevice;
+
 const int soundSlotCount = 500;
 
 // The one sound record; positions in milliseconds, 0 meaning unset.
@@ -35,3 +42,5 @@ void playSegment(SoundSystem& s, int slot, int start, int end);
 int fadeOutSound(SoundSystem& s, int slot, int length);
 // Per-frame work: fades and ends the segments, then lets the output do its periodic work.
 void updateSound(SoundSystem& s);
+
+} // namespace taupier

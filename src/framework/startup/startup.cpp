@@ -4,9 +4,13 @@
 #include "nativewin.h"
 #include "shell.h"
 
+namespace taupier {
+
 void initFramework(void (*startSound)()) {
     initInputAndClock();
     resetNativeWindow();
     if (startSound) startSound();
     resetGlyphAtlases();
 }
+
+} // namespace taupier

@@ -1,5 +1,7 @@
 #include "text.h"
 
+namespace taupier {
+
 namespace {
 bool continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -45,3 +47,5 @@ std::string latin1Text(const std::string& text) {
     }
     return codes;
 }
+
+} // namespace taupier

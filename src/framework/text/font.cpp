@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace taupier {
+
 namespace {
 constexpr int firstBuiltCode = 10;
 constexpr int lastBuiltCode = 254;
@@ -308,3 +310,5 @@ std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int s
     }
     return glyphs;
 }
+
+} // namespace taupier

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+namespace taupier {
+
 namespace {
 // 100 bytes hold the longest "%f" of a float (47 characters) with room to spare.
 template <typename T> std::string formatted(const char* format, T value) {
@@ -31,3 +33,5 @@ void makeLowerCase(std::string& text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
+
+} // namespace taupier

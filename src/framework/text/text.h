@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
-// FreeType's library and face handles by their record names, so that FreeType's own names
-// (FT_Face, FT_Library and the rest) stay in the text module.
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+
+namespace taupier {
+
+// FreeType's library and face handles by their record names, so that FreeType's own names
+// (FT_Face, FT_Library and the rest) stay in the text module.
 
 // One character of a text from a program, which may be UTF-8 or Latin-1: its code and the
 // bytes it takes.
@@ -86,3 +89,5 @@ void printText(const Font& font, float x, float y, const std::string& text, floa
 float textWidth(const Font& font, const std::string& text, float scale);
 // Draws the text centred on (x, y) in a box textWidth wide and scale x size high.
 void printTextCentred(const Font& font, float x, float y, const std::string& text, float scale);
+
+} // namespace taupier

@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+namespace taupier {
+
 namespace {
 // A projection of window pixels over the viewport, y upwards; the matrix mode is kept.
 void pushPixelProjection() {
@@ -66,3 +68,5 @@ void printTextCentred(const Font& font, float x, float y, const std::string& tex
     float w = textWidth(font, text, scale);
     printText(font, x - 0.5f * w, y - 0.5f * scale * static_cast<float>(font.size), text, scale);
 }
+
+} // namespace taupier

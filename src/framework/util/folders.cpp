@@ -16,6 +16,9 @@
 #include "text.h"
 #include "util.h"
 
+namespace taupier {
+using namespace platform;
+
 namespace {
 const size_t fixedFieldSize = 100;
 const int sizedTextLimit = 1000;
@@ -258,3 +261,5 @@ bool writeFloatsText(OutputFile& file, const float* values, int count, bool sixD
 bool writeIntText(OutputFile& file, int value, bool newline) {
     return writeText(file, intToText(value), newline);
 }
+
+} // namespace taupier

@@ -3,6 +3,8 @@
 #include "files.h"
 #include "util.h"
 
+namespace taupier {
+
 namespace {
 // Control bytes 0x01 to 0x0E end lines; bytes from 0x80 up are text (accented letters).
 bool separatesLines(char c) {
@@ -118,3 +120,5 @@ void writeValue(const std::string& path, const std::string& key, const std::stri
     writeLines(out, output);
     closeOutput(out);
 }
+
+} // namespace taupier

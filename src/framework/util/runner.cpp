@@ -7,6 +7,9 @@
 #include "text.h"
 #include "util.h"
 
+namespace taupier {
+using namespace platform;
+
 namespace {
 const char* const batchFile = "LastCommand.bat";
 
@@ -126,3 +129,5 @@ void launchProcess(std::string& folder, const std::string& commandLine) {
     normaliseWorkingFolder(folder);
     if (!createProcess(commandLine, folder)) fatalError("Pb execution " + commandLine);
 }
+
+} // namespace taupier

@@ -5,6 +5,8 @@
 #include "text.h"
 #include "util.h"
 
+namespace taupier {
+
 namespace {
 // The integer part is read through a 20-byte field: longer parts keep their first 19 bytes.
 const size_t integerPartLimit = 19;
@@ -234,3 +236,5 @@ void sortIntsWithPermutation(const int* values, int* sorted, int* order, int* po
     // Sorted as integers: a trip through float would merge and round values above 2^24.
     selectionSort(values, sorted, order, position, count);
 }
+
+} // namespace taupier

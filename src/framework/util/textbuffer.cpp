@@ -5,6 +5,8 @@
 #include "files.h"
 #include "util.h"
 
+namespace taupier {
+
 namespace {
 const size_t wordLimit = 1000;
 const size_t numberLimit = 99;
@@ -145,3 +147,5 @@ float readValueFloat(TextBuffer& buffer) {
     toValue(buffer);
     return parseFloat(token(buffer, buffer.cursor, numberLimit, endsWord));
 }
+
+} // namespace taupier

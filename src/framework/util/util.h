@@ -10,6 +10,8 @@
 
 #include "files.h"
 
+namespace taupier {
+
 // --- Paths (a separator is a slash or a backslash) ---
 
 // The text after the last separator; the whole path when there is none.
@@ -186,3 +188,5 @@ void convertToConsoleText(const std::string& source, const std::string& destinat
 void normaliseWorkingFolder(std::string& folder);
 // Normalises the folder and starts the command line in it; fatal ("Pb execution ") if it cannot.
 void launchProcess(std::string& folder, const std::string& commandLine);
+
+} // namespace taupier

@@ -2,6 +2,8 @@
 
 #include "view3d.h"
 
+namespace taupier {
+
 namespace {
 // A record without a clock has no time to glide in: it reads as resting at its target.
 bool gliding(const AnimatedFloat& a) {
@@ -52,3 +54,5 @@ void setAnimated(AnimatedFloat& a, float value) {
     a.from = value;
     a.to = value;
 }
+
+} // namespace taupier

@@ -5,6 +5,8 @@
 #include "shell.h"
 #include "view3d.h"
 
+namespace taupier {
+
 int cameraKeys[14];
 float cameraSpeeds[12];
 float lookSensitivityX, lookSensitivityY;
@@ -186,3 +188,5 @@ void moveCameraAlong(Camera& cam, float distance, float duration, const float ax
     for (AnimatedFloat* a : values)
         a->duration = duration;
 }
+
+} // namespace taupier

@@ -5,6 +5,8 @@
 #include "util.h"
 #include "view3d.h"
 
+namespace taupier {
+
 namespace {
 // Each field goes out as one item of its own size, least significant byte first.
 bool writeItem(OutputFile& file, const uint8_t* bytes, size_t size, int& count) {
@@ -126,3 +128,5 @@ std::string cameraScaleLabel(const Camera& cam) {
 std::string cameraLabel(const Camera& cam) {
     return cameraAnglesLabel(cam) + " " + cameraPositionLabel(cam);
 }
+
+} // namespace taupier

@@ -3,6 +3,8 @@
 
 #include "view3d.h"
 
+namespace taupier {
+
 namespace {
 // The current viewport: origin x, y, then width, height.
 struct Viewport {
@@ -183,3 +185,5 @@ void screenAxes(float out[9]) {
         out[3 * i + 2] = axes[i].z;
     }
 }
+
+} // namespace taupier

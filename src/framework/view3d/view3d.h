@@ -7,6 +7,8 @@
 #include "files.h"
 #include "vecmath.h"
 
+namespace taupier {
+
 // --- Eased values ---
 
 // A float that glides from `from` to `to` over `duration` milliseconds of the clock.
@@ -183,3 +185,5 @@ void colourFromInt(int packed, Vec3& out);
 void colourToInt(const Vec3& colour, int& out);
 // Swaps bytes 0 and 2 of each of count pixels, stride bytes apart.
 void swapRedBlue(uint8_t* pixels, int count, int stride);
+
+} // namespace taupier

@@ -3,6 +3,8 @@
 
 #include "view3d.h"
 
+namespace taupier {
+
 namespace {
 // Uploads with byte-aligned rows from the start of the pixel area, keeping the caller's
 // unpack state.
@@ -78,3 +80,5 @@ void swapRedBlue(uint8_t* pixels, int count, int stride) {
         pixels[2] = red;
     }
 }
+
+} // namespace taupier

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+namespace taupier::platform {
+
 using namespace win32;
 
 HDC GetDC(HWND hwnd) {
@@ -112,3 +114,5 @@ BOOL SwapBuffers(HDC deviceContext) {
     glXSwapBuffers(deviceContext->display, deviceContext->window);
     return true;
 }
+
+} // namespace taupier::platform

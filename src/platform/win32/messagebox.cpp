@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace taupier::platform {
+
 namespace {
 struct MessageBoxLayout {
     int width, height;
@@ -98,3 +100,5 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT) {
     }
     return IDOK;
 }
+
+} // namespace taupier::platform

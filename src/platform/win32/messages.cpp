@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace taupier::platform {
+
 using namespace win32;
 
 namespace {
@@ -229,3 +231,5 @@ LRESULT DispatchMessageA(const MSG* message) {
     return record->windowClass->attributes.procedure(message->hwnd, message->message,
                                                      message->wParam, message->lParam);
 }
+
+} // namespace taupier::platform

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace taupier::platform {
+
 using namespace win32;
 
 namespace {
@@ -233,3 +235,5 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD) {
     if (result != DISP_CHANGE_SUCCESSFUL) errno = EINVAL;
     return result;
 }
+
+} // namespace taupier::platform

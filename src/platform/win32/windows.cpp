@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace taupier::platform {
+
 namespace win32 {
 // X sizes are 16-bit and never 0.
 constexpr int largestSize = 32767;
@@ -524,3 +526,5 @@ HLOCAL LocalFree(HLOCAL memory) {
     std::free(memory);
     return nullptr;
 }
+
+} // namespace taupier::platform

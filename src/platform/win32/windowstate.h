@@ -8,6 +8,8 @@
 #include <deque>
 #include <string>
 
+namespace taupier::platform {
+
 struct DeviceContext {
     Display* display;
     Window window;
@@ -62,3 +64,5 @@ void rootSize(int& width, int& height);
 // Tells the window manager, or the window's state property, whether the window is full-screen.
 void writeFullscreenState(const WindowRecord& record);
 } // namespace win32
+
+} // namespace taupier::platform

@@ -8,6 +8,8 @@
 
 #include <climits>
 
+using namespace taupier;
+
 using FatalError = ScratchDir;
 using FileProbes = ScratchDir;
 using FileWriters = ScratchDir;

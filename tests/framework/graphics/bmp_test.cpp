@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace taupier;
+
 namespace {
 struct BmpLayout {
     int width;

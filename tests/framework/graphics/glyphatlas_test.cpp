@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace taupier;
+
 namespace {
 const std::string crlf = "\r\n";
 

@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+using namespace taupier;
+
 namespace {
 class SpriteTest : public ScratchDir {
   protected:

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 
+using namespace taupier;
+
 namespace {
 // JPEG is lossy even at quality 100 without chroma subsampling.
 constexpr int jpegTolerance = 24;

@@ -6,6 +6,8 @@
 
 #include "vecmath.h"
 
+using namespace taupier;
+
 namespace {
 std::vector<float> sortedFloats(const std::vector<float>& input) {
     std::vector<float> output(input.size(), -99);

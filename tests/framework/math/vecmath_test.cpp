@@ -2,6 +2,8 @@
 
 #include "vecmath.h"
 
+using namespace taupier;
+
 TEST(Vectors, NormalizeKeepsZeroVectors) {
     Vec3 v3;
     normalize3(v3);

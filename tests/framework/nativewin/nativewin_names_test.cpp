@@ -22,7 +22,7 @@ TEST(NativeWindowHeader, LeavesTheDesktopsNamesToTheProgram) {
     DeviceContext context = {1.5};
     EXPECT_EQ(own + word.value + wide + CreateWindowExA, 19);
     EXPECT_EQ(context.ownField, 1.5);
-    NativeWindow window = NativeWindow();
+    taupier::NativeWindow window = taupier::NativeWindow();
     EXPECT_EQ(window.hwnd, 0u);
     EXPECT_EQ(window.deviceContext, nullptr);
 }

@@ -18,6 +18,9 @@
 #include <cstring>
 #include <thread>
 
+using namespace taupier;
+using namespace taupier::platform;
+
 namespace {
 constexpr int fKey = 70;                   // the F key's virtual-key code
 constexpr long windowedDecorations = 0x7e; // border, resize handles, title, menu, min, max

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cmath>
 
+using namespace taupier;
+
 // The shell's frame loop calls the program's scene; these tests draw their own.
 
 namespace {

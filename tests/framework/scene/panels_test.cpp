@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+using namespace taupier;
+
 namespace {
 class Panels : public ScratchDir {
   protected:

@@ -14,6 +14,8 @@
 #include <set>
 #include <tuple>
 
+using namespace taupier;
+
 namespace {
 class Primitives : public ScratchDir {
   protected:

@@ -10,6 +10,8 @@
 #include <functional>
 #include <set>
 
+using namespace taupier;
+
 namespace {
 class Tunnel : public ScratchDir {
   protected:

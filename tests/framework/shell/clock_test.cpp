@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace taupier;
+using namespace taupier::platform;
+
 namespace {
 constexpr int64_t ticksPerMs = 1000000; // the counter runs in nanoseconds
 

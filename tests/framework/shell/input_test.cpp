@@ -5,6 +5,9 @@
 
 #include <vector>
 
+using namespace taupier;
+using namespace taupier::platform;
+
 namespace {
 class Input : public ::testing::Test {
   protected:

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace taupier::platform;
+
 namespace {
 // A frame loop on a fake clock: each frame works for `work` seconds, then its swap takes
 // `swap` seconds (or, when paced by a display, returns at the next vertical blank).

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+using namespace taupier;
+using namespace taupier::platform;
+
 namespace {
 Display* typist = nullptr; // the test's own connection, which types and points
 Window window = 0;

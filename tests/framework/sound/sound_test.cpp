@@ -13,6 +13,9 @@
 #include "soundfiles.h"
 #include "support.h"
 
+using namespace taupier;
+using namespace taupier::platform;
+
 namespace {
 
 const char* const brokenMessage = "Error FMOD mal cod\xE9 - CodeBlocks \xE7"

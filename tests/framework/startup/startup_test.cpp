@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace taupier;
+using namespace taupier::platform;
+
 namespace {
 // Start values each step gives, spoilt before a case so that only the call can put them back.
 void spoilStartValues() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace taupier;
+
 namespace {
 struct Reading {
     const char* name;

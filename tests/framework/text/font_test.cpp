@@ -13,6 +13,8 @@
 #include <set>
 #include <stdexcept>
 
+using namespace taupier;
+
 namespace {
 // The game's own sans font, Liberation Sans Regular.
 const std::string sansPath = sourcePath("Images/arial.ttf");

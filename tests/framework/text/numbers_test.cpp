@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 
+using namespace taupier;
+
 TEST(IntToText, WritesPlainDecimal) {
     EXPECT_EQ(intToText(0), "0");
     EXPECT_EQ(intToText(200), "200");

@@ -13,6 +13,9 @@
 #include "support.h"
 #include "util.h"
 
+using namespace taupier;
+using namespace taupier::platform;
+
 using Texts = std::vector<std::string>;
 using FolderTest = ScratchDir;
 using FileTest = ScratchDir;

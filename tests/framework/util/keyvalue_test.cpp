@@ -6,6 +6,8 @@
 #include "support.h"
 #include "util.h"
 
+using namespace taupier;
+
 using Texts = std::vector<std::string>;
 using Ints = std::vector<int>;
 using KeyValueTest = ScratchDir;

@@ -21,6 +21,9 @@
 #include "support.h"
 #include "util.h"
 
+using namespace taupier;
+using namespace taupier::platform;
+
 using Texts = std::vector<std::string>;
 
 namespace {

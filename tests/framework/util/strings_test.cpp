@@ -8,6 +8,8 @@
 
 #include "util.h"
 
+using namespace taupier;
+
 using Texts = std::vector<std::string>;
 using Ints = std::vector<int>;
 

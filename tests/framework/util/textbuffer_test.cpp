@@ -8,6 +8,8 @@
 #include "support.h"
 #include "util.h"
 
+using namespace taupier;
+
 namespace {
 class TextBufferTest : public ScratchDir {
   protected:

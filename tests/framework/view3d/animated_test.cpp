@@ -5,6 +5,8 @@
 
 #include "view3d.h"
 
+using namespace taupier;
+
 namespace {
 class Animated : public ::testing::Test {
   protected:

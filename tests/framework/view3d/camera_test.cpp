@@ -9,6 +9,9 @@
 #include "testhooks.h"
 #include "view3d.h"
 
+using namespace taupier;
+using namespace taupier::platform;
+
 
 namespace {
 // A camera on the real frame clock, keyboard and mouse, with frames stepped by hand.

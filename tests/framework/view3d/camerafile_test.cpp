@@ -7,6 +7,8 @@
 #include "support.h"
 #include "view3d.h"
 
+using namespace taupier;
+
 namespace {
 class CameraFile : public ScratchDir {
   protected:

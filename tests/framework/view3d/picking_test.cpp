@@ -7,6 +7,8 @@
 #include "glwindow.h"
 #include "view3d.h"
 
+using namespace taupier;
+
 namespace {
 Vec3 v3(float x, float y, float z) {
     Vec3 v;

@@ -7,6 +7,8 @@
 #include "glwindow.h"
 #include "view3d.h"
 
+using namespace taupier;
+
 namespace {
 class StreamTextureTest : public ::testing::Test {
   protected:
