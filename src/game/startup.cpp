@@ -1,7 +1,7 @@
+#include "startup.h"
 #include "files.h"
 #include "game.h"
 #include "sound.h"
-#include "startup.h"
 
 #include <malloc.h>
 #include <sys/stat.h>

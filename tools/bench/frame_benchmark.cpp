@@ -29,9 +29,10 @@ void prepareGame() {
 }
 
 void frameOfALargeGame(benchmark::State& state) {
-    for (auto _ : state) onDisplay();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    for (auto _ : state)
+        onDisplay();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 } // namespace
 

@@ -26,7 +26,8 @@ int main() {
         waitForExit(game.pid, 10);
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("exec to first frame over %zu starts: fastest %.0f ms, median %.0f ms, slowest %.0f ms\n",
-                seconds.size(), 1000 * seconds.front(), 1000 * seconds[seconds.size() / 2],
-                1000 * seconds.back());
+    std::printf(
+        "exec to first frame over %zu starts: fastest %.0f ms, median %.0f ms, slowest %.0f ms\n",
+        seconds.size(), 1000 * seconds.front(), 1000 * seconds[seconds.size() / 2],
+        1000 * seconds.back());
 }

@@ -1,8 +1,8 @@
-#include "testimages.h"
 #include "glwindow.h"
 #include "scene.h"
 #include "scenegl.h"
 #include "support.h"
+#include "testimages.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

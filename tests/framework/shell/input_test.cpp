@@ -117,9 +117,8 @@ struct ButtonCase {
     int button;
     int MouseState::*frames;
 };
-const ButtonCase buttonCases[] = {{0, &MouseState::leftFrames},
-                                  {1, &MouseState::middleFrames},
-                                  {2, &MouseState::rightFrames}};
+const ButtonCase buttonCases[] = {
+    {0, &MouseState::leftFrames}, {1, &MouseState::middleFrames}, {2, &MouseState::rightFrames}};
 
 TEST_F(Input, ButtonCountersCountHeldFrames) {
     for (const ButtonCase& c : buttonCases) {

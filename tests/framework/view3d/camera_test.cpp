@@ -12,7 +12,6 @@
 using namespace taupier;
 using namespace taupier::platform;
 
-
 namespace {
 // A camera on the real frame clock, keyboard and mouse, with frames stepped by hand.
 class CameraTest : public ::testing::Test {
