@@ -1,6 +1,7 @@
 // The framework guide's program: a window, a camera moved with the arrow keys and the middle
 // mouse button, a textured box that turns red under the pointer, and a line of text. Started
-// from a folder that holds the game's Images; Escape ends it.
+// from a folder that holds the game's Images; Escape ends it. Run as "guide stretched", it fills
+// its window with the picture whatever the window's shape.
 #include <taupier/graphics.h>
 #include <taupier/scene.h>
 #include <taupier/shell.h>
@@ -11,6 +12,7 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <cstring>
 
 using namespace taupier;
 
@@ -47,15 +49,18 @@ void drawFrame() {
     glColor3f(1, picked ? 0.2f : 1, picked ? 0.2f : 1);
     drawBoxCentred(0, 0, 0, 2, 2, 2, crate.id);
     glDisable(GL_DEPTH_TEST);
-    glLoadIdentity(); // the text is placed in window pixels by the model-view matrix
+    set2DWindowView(); // back to the window's 2D drawing, in which the text is placed
     glColor3f(1, 1, 0.6f);
     printText(font, 20, 20, picked ? "The box is under the pointer" : "Arrows: walk and turn", 1);
 }
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     initFramework();
     createWindow(app, 1024, 768, "Taupier guide");
+    // Each frame drawn at 1024 x 768 and shown whole: in a window of any size the box keeps its
+    // shape, and GL calls that count pixels (glViewport, glReadPixels) count logical units.
+    if (argc < 2 || std::strcmp(argv[1], "stretched") != 0) showFramesAsOnePicture();
     loadTexture(crate, "Images/Picture1.bmp", false);
     buildFont(font, "Images/arial.ttf", 24);
     initCamera(camera, false, 3);

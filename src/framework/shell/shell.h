@@ -100,6 +100,11 @@ void setFrameUpdate(void (*update)());
 [[noreturn]] void runMainLoop(App& app);
 // Window resize: viewport to the window, projection to the logical size.
 void onReshape(int width, int height);
+// Pixels of the picture being drawn per logical unit, across and up: a GLUT window's stretch of
+// the logical size to its own, or 1 where frames are drawn at the logical size (the window has
+// it, frames are shown as one picture, or the window is the native one, whose size is logical).
+// Viewports count pixels; the mouse, printText and the 2D views count logical units.
+void drawingScale(float& across, float& up);
 // One frame: clock, keyboard, mouse, the registered update (sound), clear, the registered
 // scene, swap, next redisplay.
 void onDisplay();

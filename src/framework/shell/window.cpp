@@ -16,6 +16,8 @@ float windowWidthF, windowHeightF;
 namespace {
 // The window's size in pixels as last reshaped; the logical size stays fixed.
 int windowPixelWidth = 1, windowPixelHeight = 1;
+// Only a GLUT window stretches the logical picture: a native window's logical size is its own.
+bool glutWindowOpen = false;
 // Holds the loop to the display's refresh where swaps return at once.
 FramePacer framePacer;
 
@@ -36,12 +38,20 @@ void storePointer(int x, int y) {
             mouse.rawX = mouse.rawY = offPicture;
         return;
     }
+    // The inverse of drawingScale's stretch.
     float scaleX = windowWidthF / static_cast<float>(windowPixelWidth);
     float scaleY = windowHeightF / static_cast<float>(windowPixelHeight);
     mouse.rawX = static_cast<int>(static_cast<float>(x) * scaleX);
     mouse.rawY = static_cast<int>(windowHeightF - static_cast<float>(y) * scaleY);
 }
 } // namespace
+
+void drawingScale(float& across, float& up) {
+    across = up = 1;
+    if (!glutWindowOpen || framesShownAsOnePicture()) return;
+    across = static_cast<float>(windowPixelWidth) / static_cast<float>(app.windowWidth);
+    up = static_cast<float>(windowPixelHeight) / static_cast<float>(app.windowHeight);
+}
 
 void onMouseButton(int button, int state, int x, int y) {
     setMouseButton(mouse, button, state != 1);
@@ -66,6 +76,7 @@ void createWindow(App& a, int width, int height, const std::string& title) {
     windowHeightF = static_cast<float>(height);
     windowPixelWidth = width;
     windowPixelHeight = height;
+    glutWindowOpen = width > 0 && height > 0;
     glutMouseFunc(onMouseButton);
     glutMotionFunc(onMouseMotion);
     glutPassiveMotionFunc(onMouseMotion);

@@ -1,20 +1,25 @@
 #include "text.h"
 
+#include "shell.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 namespace taupier {
 
 namespace {
-// A projection of window pixels over the viewport, y upwards; the matrix mode is kept.
+// A projection of the viewport's pixels, y upwards, counted in logical units where the window
+// stretches the picture; the matrix mode is kept.
 void pushPixelProjection() {
     glPushAttrib(GL_TRANSFORM_BIT);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
+    float across = 1, up = 1;
+    drawingScale(across, up);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluOrtho2D(viewport[0], viewport[2], viewport[1], viewport[3]);
+    gluOrtho2D(viewport[0] / across, viewport[2] / across, viewport[1] / up, viewport[3] / up);
     glPopAttrib();
 }
 

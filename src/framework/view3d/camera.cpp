@@ -7,13 +7,14 @@
 
 namespace taupier {
 
-int cameraKeys[14];
+int cameraKeys[cameraKeySlots];
 float cameraSpeeds[12];
 float lookSensitivityX, lookSensitivityY;
 
 namespace {
-constexpr int defaultKeys[14] = {keyZ,     keyS,      keyQ,        keyD, keyE, keyA,    keyW,
-                                 keySpace, keyPageUp, keyPageDown, key2, 0,    keyHome, keyEnd};
+constexpr int defaultKeys[cameraKeySlots] = {keyZ, keyS, keyQ,     keyD,      keyE,
+                                             keyA, keyW, keySpace, keyPageUp, keyPageDown,
+                                             key2, 0,    keyHome,  keyEnd};
 
 bool held(int slot) {
     int code = cameraKeys[slot];
@@ -63,7 +64,7 @@ void initCamera(Camera& cam, bool projectionMode, float moveSpeed) {
     cam.projectionMode = projectionMode;
     cam.scaleX = cam.scaleY = cam.scaleZ = cam.scale = 1;
     cam.spareFlag = 0;
-    for (int slot = 0; slot < 14; ++slot)
+    for (int slot = 0; slot < cameraKeySlots; ++slot)
         cameraKeys[slot] = defaultKeys[slot];
     setCameraSpeeds(cam, moveSpeed, 6.28f);
     lookSensitivityX = lookSensitivityY = 1;
@@ -104,29 +105,31 @@ void applyCamera(const Camera& cam) {
 void updateWalkCamera(Camera& cam) {
     double dt = frameClock.deltaSeconds;
     const float* s = cameraSpeeds;
-    if (held(0)) advanceCamera(cam, dt * s[0], 0);
-    if (held(1)) advanceCamera(cam, dt * s[1], 0);
-    if (held(2)) jump(cam.yaw, dt * s[2] * 0.3);
-    if (held(3)) jump(cam.yaw, dt * s[3] * 0.3);
-    if (held(4)) strafeCamera(cam, dt * s[4] * 0.7, 0);
-    if (held(5)) strafeCamera(cam, dt * s[5] * 0.7, 0);
-    if (held(6)) riseCamera(cam, dt * s[6], 0);
-    if (held(7)) riseCamera(cam, dt * s[7], 0);
-    if (held(10)) advanceCameraLevel(cam, dt * s[10], 0);
-    if (held(11)) animateTo(cam.y, static_cast<float>(animatedValue(cam.y) + dt * s[11]));
-    if (held(12)) jump(cam.yaw, dt * s[8]);
-    if (held(13)) jump(cam.yaw, dt * s[9]);
+    if (held(cameraKeyAhead)) advanceCamera(cam, dt * s[0], 0);
+    if (held(cameraKeyBack)) advanceCamera(cam, dt * s[1], 0);
+    if (held(cameraKeyTurnLeft)) jump(cam.yaw, dt * s[2] * 0.3);
+    if (held(cameraKeyTurnRight)) jump(cam.yaw, dt * s[3] * 0.3);
+    if (held(cameraKeyRight)) strafeCamera(cam, dt * s[4] * 0.7, 0);
+    if (held(cameraKeyLeft)) strafeCamera(cam, dt * s[5] * 0.7, 0);
+    if (held(cameraKeyDown)) riseCamera(cam, dt * s[6], 0);
+    if (held(cameraKeyUp)) riseCamera(cam, dt * s[7], 0);
+    if (held(cameraKeyAheadLevel)) advanceCameraLevel(cam, dt * s[10], 0);
+    if (held(cameraKeyRiseGlide))
+        animateTo(cam.y, static_cast<float>(animatedValue(cam.y) + dt * s[11]));
+    // The slow turns take the speeds of the spare slots 8 and 9.
+    if (held(cameraKeyTurnRightSlow)) jump(cam.yaw, dt * s[8]);
+    if (held(cameraKeyTurnLeftSlow)) jump(cam.yaw, dt * s[9]);
 }
 
 void updateAxisCamera(Camera& cam, const float axes[9]) {
     double dt = frameClock.deltaSeconds;
     const float* s = cameraSpeeds;
-    if (held(0)) moveCameraAlong(cam, dt * s[0], 0, axes, 2);
-    if (held(1)) moveCameraAlong(cam, dt * s[1], 0, axes, 2);
-    if (held(4)) moveCameraAlong(cam, dt * s[4] * 0.7, 0, axes, 0);
-    if (held(5)) moveCameraAlong(cam, dt * s[5] * 0.7, 0, axes, 0);
-    if (held(6)) moveCameraAlong(cam, dt * s[6], 0, axes, 1);
-    if (held(7)) moveCameraAlong(cam, dt * s[7], 0, axes, 1);
+    if (held(cameraKeyAhead)) moveCameraAlong(cam, dt * s[0], 0, axes, 2);
+    if (held(cameraKeyBack)) moveCameraAlong(cam, dt * s[1], 0, axes, 2);
+    if (held(cameraKeyRight)) moveCameraAlong(cam, dt * s[4] * 0.7, 0, axes, 0);
+    if (held(cameraKeyLeft)) moveCameraAlong(cam, dt * s[5] * 0.7, 0, axes, 0);
+    if (held(cameraKeyDown)) moveCameraAlong(cam, dt * s[6], 0, axes, 1);
+    if (held(cameraKeyUp)) moveCameraAlong(cam, dt * s[7], 0, axes, 1);
 }
 
 void wheelCamera(Camera& cam, const float axes[9]) {

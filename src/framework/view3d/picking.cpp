@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "shell.h"
 #include "view3d.h"
 
 namespace taupier {
@@ -28,10 +29,13 @@ void viewportCorners(float depth, Vec3* out) {
     unprojectPoint(left, top, depth, out[3]);
 }
 
-// Window position of a mouse position whose y counts from the top of the viewport.
+// Window position of a mouse position in logical units whose y counts from the top of the
+// viewport: the mouse's units are stretched with the picture where the window stretches it.
 void mouseWindowPoint(int mouseX, int mouseY, float& windowX, float& windowY) {
-    windowX = float(mouseX);
-    windowY = float(currentViewport().height - mouseY - 1);
+    float across = 1, up = 1;
+    drawingScale(across, up);
+    windowX = float(mouseX) * across;
+    windowY = float(currentViewport().height) - (float(mouseY) + 1) * up;
 }
 
 struct Vec3d {

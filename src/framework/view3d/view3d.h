@@ -35,7 +35,9 @@ void setAnimated(AnimatedFloat& a, float value);
 // --- Camera ---
 
 // A view (or object) transform: three angles and a translation, each eased, and a scale.
-// Angles are radians; the eye sits at (-x, -y, -z).
+// Angles are radians. x, y, z is the translation applied to the world, so the eye sits at
+// (-x, -y, -z) (exactly so while the angles are 0: they turn the world about its origin first),
+// the point farCornersAndEye reports: to put the eye at (0, 2, 10), set x, y, z to 0, -2, -10.
 struct Camera {
     AnimatedFloat roll;  // about the z axis
     AnimatedFloat yaw;   // about the y axis
@@ -50,9 +52,31 @@ struct Camera {
     int32_t viewTag = 0;               // as last given to setPerspective; never read
 };
 
-// Virtual-key codes of the 14 control slots, shared by every camera. Slots 8 and 9 are bound but
-// no update reads them; code 0 matches no key. Rebind a slot by writing the table.
-extern int cameraKeys[14];
+// The 14 control slots of cameraKeys, their default keys (initCamera: an AZERTY walk, Z S Q D
+// ahead, back and turn, A E sideways) and what each does while its key is held, m and t being
+// the move and turn speeds of setCameraSpeeds, dt the frame's deltaSeconds. The walk update
+// (updateWalkCamera) reads them all but 8 and 9; the axis update (updateAxisCamera) reads
+// 0, 1, 4, 5, 6 and 7 and moves along its axes 2, 0 and 1 instead.
+constexpr int cameraKeyAhead = 0;          // Z: advanceCamera by m dt; axis 2 by m dt
+constexpr int cameraKeyBack = 1;           // S: advanceCamera by -m dt; axis 2 by -m dt
+constexpr int cameraKeyTurnLeft = 2;       // Q: yaw by -0.3 t dt
+constexpr int cameraKeyTurnRight = 3;      // D: yaw by 0.3 t dt
+constexpr int cameraKeyRight = 4;          // E: strafeCamera by -0.7 m dt; axis 0 by -0.7 m dt
+constexpr int cameraKeyLeft = 5;           // A: strafeCamera by 0.7 m dt; axis 0 by 0.7 m dt
+constexpr int cameraKeyDown = 6;           // W: riseCamera by -m dt; axis 1 by -m dt
+constexpr int cameraKeyUp = 7;             // Space: riseCamera by m dt; axis 1 by m dt
+constexpr int cameraKeySpare1 = 8;         // Page Up: bound, read by no update
+constexpr int cameraKeySpare2 = 9;         // Page Down: bound, read by no update
+constexpr int cameraKeyAheadLevel = 10;    // 2: advanceCameraLevel by m dt
+constexpr int cameraKeyRiseGlide = 11;     // none (0): y glides to y - m dt, the eye rising
+constexpr int cameraKeyTurnRightSlow = 12; // Home: yaw by 0.5 t dt
+constexpr int cameraKeyTurnLeftSlow = 13;  // End: yaw by -0.5 t dt
+constexpr int cameraKeySlots = 14;
+
+// Virtual-key codes (keyZ, keyUp... of shell.h) of the control slots above, shared by every
+// camera; code 0 matches no key. Rebind a slot by writing it after initCamera, which sets the
+// defaults: cameraKeys[cameraKeyAhead] = keyUp.
+extern int cameraKeys[cameraKeySlots];
 // Step per second of each control slot, filled by setCameraSpeeds.
 extern float cameraSpeeds[12];
 // Factors on the mouse-look angles.
@@ -62,7 +86,8 @@ extern float lookSensitivityX, lookSensitivityY;
 void initCamera(Camera& cam, bool projectionMode, float moveSpeed);
 // Fills cameraSpeeds from a move and a turn speed (the camera is not used).
 void setCameraSpeeds(Camera& cam, float move, float turn);
-// Loads a 45-degree perspective on the projection matrix and keeps the arguments.
+// Loads a 45-degree perspective on the projection matrix and keeps the arguments; the model-view
+// matrix is selected after. The perspective stays until set2DWindowView (or another view).
 void setPerspective(Camera& cam, int viewTag, float aspect, float nearPlane, float farPlane);
 // Issues the camera's matrix calls (model-view or projection, by its mode).
 void applyCamera(const Camera& cam);
@@ -131,13 +156,17 @@ struct MouseSegment {
     float mouseX = 0, mouseY = 0;
 };
 
-// World point of a window position (depth 0 near, 1 far); the unprojection's success.
+// World point of a window position (viewport pixels, y up; depth 0 near, 1 far); the
+// unprojection's success.
 bool unprojectPoint(float windowX, float windowY, float depth, Vec3& out);
 // World point of the viewport centre at depth 0.1.
 void unprojectCentre(Vec3& out);
-// Ray under the mouse (y counted from the top); the far unprojection's success.
+// Ray under the mouse; the far unprojection's success. The mouse position is in logical units
+// like mouse.x, but its y counts down from the top, where mouse.y counts up from the bottom:
+// pass (mouse.x, windowHeightF - mouse.y). It lands on the pixels the picture shows there at
+// any window size.
 bool mouseRay(Ray& ray, int mouseX, int mouseY);
-// Segment under the mouse (y counted from the top); the far unprojection's success.
+// Segment under the mouse, y counted from the top as for mouseRay; the far unprojection's success.
 bool mouseSegment(MouseSegment& segment, int mouseX, int mouseY);
 // Draws the segment as one line, texturing left off.
 void drawMouseSegment(const MouseSegment& segment);
@@ -145,7 +174,8 @@ void drawMouseSegment(const MouseSegment& segment);
 bool rayHitsTriangle(const Ray& ray, const Vec3& a, const Vec3& b, const Vec3& c);
 // Whether the ray's line crosses triangle (a, b, c) or (a, c, d).
 bool rayHitsQuad(const Ray& ray, const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
-// Index position of the nearest strip triangle under the mouse, or -1; the mouse ray goes to ray.
+// Index position of the nearest strip triangle under the mouse (as for mouseRay), or -1; the
+// mouse ray goes to ray.
 int pickStripTriangle(Ray& ray, int mouseX, int mouseY, const Vec3* vertices, const int* indices,
                       int columns, int rows);
 // The four viewport corners unprojected at depth 0, then the same four at depth 1.
@@ -176,7 +206,13 @@ struct StreamTexture {
 };
 
 // Viewport (0, 0, width, height) and a pixel projection, y up or (yDown) down; model-view next.
+// The sizes are logical: where a window stretches the picture, the viewport is stretched too.
 void set2DView(int width, int height, bool yDown);
+// Back to the 2D drawing of the window after a 3D view, as each frame starts: the whole window,
+// logical units, y up, and the identity model-view matrix selected. Sprites and 2D shapes drawn
+// after setPerspective and applyCamera need it; printText sets its own projection but keeps the
+// model-view matrix, so it needs the identity back too (this call or glLoadIdentity).
+void set2DWindowView();
 // Creates or refreshes the texture from the pixel area as needed and binds it (not at version -1).
 void updateStreamTexture(StreamTexture& t);
 // Float colour of a packed one (first component in bits 0-7); bits above 23 are ignored.

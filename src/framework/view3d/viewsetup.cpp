@@ -1,6 +1,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cmath>
+
+#include "shell.h"
 #include "view3d.h"
 
 namespace taupier {
@@ -30,7 +33,12 @@ int componentByte(float c) {
 } // namespace
 
 void set2DView(int width, int height, bool yDown) {
-    glViewport(0, 0, width, height);
+    // The sizes are logical, as every drawing coordinate: where the window stretches the picture
+    // the viewport is stretched with it.
+    float across = 1, up = 1;
+    drawingScale(across, up);
+    glViewport(0, 0, static_cast<GLsizei>(std::lround(static_cast<float>(width) * across)),
+               static_cast<GLsizei>(std::lround(static_cast<float>(height) * up)));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (yDown)
@@ -38,6 +46,11 @@ void set2DView(int width, int height, bool yDown) {
     else
         gluOrtho2D(0, width, 0, height);
     glMatrixMode(GL_MODELVIEW);
+}
+
+void set2DWindowView() {
+    set2DView(static_cast<int>(windowWidthF), static_cast<int>(windowHeightF), false);
+    glLoadIdentity();
 }
 
 void updateStreamTexture(StreamTexture& t) {
