@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
     std::printf("%s: %d to %d ms, fading over the last %d ms%s\n", argv[1], start, end, fade,
                 soundDeviceIsSilent(soundSystem.system) ? " (no audio device: silent)" : "");
     // The game's frame loop, at about 100 frames a second, until the segment has ended or the
-    // sound has run out before its end.
-    bool playing = true;
-    while (soundSystem.segmentEnd[slot] != 0 && playing) {
+    // sound has run out before its end, where its channel waits paused.
+    bool paused = false;
+    while (soundSystem.segmentEnd[slot] != 0 && !paused) {
         updateSound(soundSystem);
-        checkSoundResult(soundChannelIsPlaying(channels[slot], &playing));
+        checkSoundResult(soundChannelGetPaused(channels[slot], &paused));
         usleep(10 * 1000);
     }
     unsigned position = 0;

@@ -180,6 +180,15 @@ const float* readyFrame(const SoundClip& clip, long long i) {
     return &clip.samples[2 * (i - clip.pieceStart)];
 }
 
+// A stream feeds one channel, its slot's own: that channel waits paused at the end, where a move
+// and an unpause play it again. A whole sound's channel is free again for the next play.
+void reachEnd(SoundChannel& channel) {
+    if (channel.clip->stream)
+        channel.paused = true;
+    else
+        channel.playing = false;
+}
+
 // Adds the channel's next frames to out, interpolating between source frames when the clip's
 // rate differs from the output's.
 void mixChannel(SoundChannel& channel, float* out, int frames) {
@@ -187,7 +196,7 @@ void mixChannel(SoundChannel& channel, float* out, int frames) {
     for (int k = 0; k < frames; ++k) {
         long long i = channel.cursor / soundOutputRate;
         if (i >= clip.frames) {
-            channel.playing = false;
+            reachEnd(channel);
             return;
         }
         // A stream whose next frames are not decoded yet holds its place until they are.
@@ -199,7 +208,7 @@ void mixChannel(SoundChannel& channel, float* out, int frames) {
         out[2 * k + 1] += (a[1] + (b[1] - a[1]) * t) * channel.volume;
         channel.cursor += clip.rate;
     }
-    if (channel.cursor / soundOutputRate >= clip.frames) channel.playing = false;
+    if (channel.cursor / soundOutputRate >= clip.frames) reachEnd(channel);
 }
 
 void mixFrames(SoundDevice& device, int frames, short* out) {

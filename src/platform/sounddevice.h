@@ -49,7 +49,9 @@ int soundRelease(SoundDevice* device, SoundClip* clip);
 // Starts the clip from its beginning at full volume on a channel that is not playing.
 int soundPlay(SoundDevice* device, SoundClip* clip, bool paused, SoundChannel** channel);
 
-// Whether the channel holds a sound that has not reached its end; paused still counts.
+// Whether the channel holds a sound that has not reached its end; paused still counts. A
+// channel playing a stream stays at the stream's end, paused and playing, so that moving it back
+// and unpausing it plays it again; one playing a whole sound ends there and is free again.
 int soundChannelIsPlaying(SoundChannel* channel, bool* playing);
 // The channel's play position in milliseconds.
 int soundChannelGetPosition(SoundChannel* channel, unsigned* positionMs);

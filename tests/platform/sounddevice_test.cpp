@@ -59,6 +59,18 @@ bool playingOf(SoundChannel* channel) {
     return playing;
 }
 
+// Playing and not paused: the channel's sound is heard. A stream's channel at its end still
+// plays, paused there.
+bool soundingOf(SoundChannel* channel) {
+    bool paused = false;
+    EXPECT_EQ(soundChannelGetPaused(channel, &paused), soundOk);
+    return playingOf(channel) && !paused;
+}
+
+bool waitsAtTheEnd(SoundChannel* channel) {
+    return playingOf(channel) && !soundingOf(channel);
+}
+
 // Both sides of every frame, mixed by the device.
 std::vector<short> mix(SoundDevice* device, int frames) {
     std::vector<short> out(2 * static_cast<size_t>(frames));
@@ -143,7 +155,7 @@ TEST_F(ManualDevice, ReadsTheFormatsOfLibsndfile) {
         ASSERT_EQ(soundDeviceAdvance(device, 400), soundOk);
         EXPECT_EQ(positionOf(channel), 400u) << path;
         ASSERT_EQ(soundDeviceAdvance(device, 700), soundOk);
-        EXPECT_FALSE(playingOf(channel)) << path;
+        EXPECT_TRUE(waitsAtTheEnd(channel)) << path;
     }
 }
 
@@ -198,9 +210,10 @@ TEST_F(ManualDevice, StreamSoundsLikeTheWholeSound) {
         ASSERT_EQ(soundChannelSetPosition(stream, jump), soundOk);
         EXPECT_EQ(mix(device, 20000), mix(other, 20000)) << jump;
         EXPECT_EQ(positionOf(whole), positionOf(stream));
-        EXPECT_EQ(playingOf(whole), playingOf(stream));
+        EXPECT_EQ(playingOf(whole), soundingOf(stream));
     }
-    EXPECT_FALSE(playingOf(stream));
+    EXPECT_FALSE(playingOf(whole));
+    EXPECT_TRUE(waitsAtTheEnd(stream));
     EXPECT_EQ(soundChannelSetPosition(whole, 3001), soundErrorPosition);
 }
 
@@ -220,6 +233,27 @@ TEST_F(ManualDevice, EndedChannelsAreFreeAgain) {
     SoundChannel* again = nullptr;
     EXPECT_EQ(soundPlay(single, clip, true, &again), soundOk);
     EXPECT_TRUE(playingOf(again));
+}
+
+// A stream's channel is its slot's own: at the end it waits there, is given to no other play,
+// and a move and an unpause play it again.
+TEST_F(ManualDevice, AStreamWaitsAtItsEndAndPlaysAgain) {
+    writeTone("short.wav", 44100, 500);
+    SoundDevice* single = startDevice(soundOutputSilentManual, 1);
+    SoundChannel* channel = play("short.wav", soundModeStream, single);
+    ASSERT_EQ(soundDeviceAdvance(single, 600), soundOk);
+    EXPECT_TRUE(waitsAtTheEnd(channel));
+    EXPECT_EQ(positionOf(channel), 500u);
+    SoundClip* other = nullptr;
+    ASSERT_EQ(soundCreate(single, "short.wav", soundModeDefault, &other), soundOk);
+    SoundChannel* refused = nullptr;
+    EXPECT_EQ(soundPlay(single, other, false, &refused), soundErrorNoFreeChannel);
+    ASSERT_EQ(soundChannelSetPosition(channel, 100), soundOk);
+    ASSERT_EQ(soundChannelSetPaused(channel, false), soundOk);
+    std::vector<short> heard = mix(single, soundOutputRate / 10);
+    EXPECT_NE(heard, std::vector<short>(heard.size(), 0));
+    EXPECT_EQ(positionOf(channel), 200u);
+    EXPECT_TRUE(soundingOf(channel));
 }
 
 TEST_F(ManualDevice, StreamPlayedAgainLeavesItsOldChannel) {
@@ -268,7 +302,7 @@ TEST_F(ManualDevice, AHeaderPromisingMoreThanTheFileHoldsLoadsWhatItHolds) {
         ASSERT_EQ(soundDeviceAdvance(device, 90), soundOk);
         EXPECT_TRUE(playingOf(channel)) << mode;
         ASSERT_EQ(soundDeviceAdvance(device, 20), soundOk);
-        EXPECT_FALSE(playingOf(channel)) << mode;
+        EXPECT_FALSE(soundingOf(channel)) << mode;
         EXPECT_EQ(positionOf(channel), 100u) << mode;
     }
 }
@@ -301,11 +335,11 @@ TEST_F(RealDevice, TheAudioThreadPlaysOnlyWhatTheUpdatesDecoded) {
     EXPECT_LE(waited, 1300u);
     EXPECT_TRUE(playingOf(channel));
     // With updates it plays on to the end; the deadline only keeps a broken mix from hanging.
-    for (int n = 0; n < 2000 && playingOf(channel); ++n) {
+    for (int n = 0; n < 2000 && soundingOf(channel); ++n) {
         ASSERT_EQ(soundSystemUpdate(device), soundOk);
         usleep(5 * 1000);
     }
-    EXPECT_FALSE(playingOf(channel));
+    EXPECT_TRUE(waitsAtTheEnd(channel));
     EXPECT_EQ(positionOf(channel), 5000u);
 }
 

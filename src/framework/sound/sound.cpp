@@ -93,6 +93,19 @@ void playSegment(SoundSystem& s, int slot, int start, int end) {
     s.segmentEnd[slot] = end;
 }
 
+void playSound(SoundSystem& s, int slot) {
+    checkSlot(slot);
+    if (!sounds[slot])
+        fatalError("playSound: slot " + std::to_string(slot) +
+                   " holds no sound; call loadSound first");
+    if (channels[slot]) return playSegment(s, slot, 0, 0);
+    // The channel is not kept: it frees itself at the sound's end.
+    SoundChannel* channel = nullptr;
+    checkSoundResult(soundPlay(s.system, sounds[slot], true, &channel));
+    checkSoundResult(soundChannelSetVolume(channel, s.masterVolume));
+    checkSoundResult(soundChannelSetPaused(channel, false));
+}
+
 int fadeOutSound(SoundSystem& s, int slot, int length) {
     checkSlot(slot);
     SoundChannel* channel = channels[slot];

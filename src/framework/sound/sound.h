@@ -32,12 +32,19 @@ void checkSoundResult(int result);
 // Starts the sound output, empties every slot and registers updateSound with the frame loop;
 // called once at start-up, before main.
 void initSound();
-// Loads the file into the slot, decoded whole, with no channel.
+// Loads the file into the slot, decoded whole, with no channel: playSound plays it, while
+// playSegment only records positions for it.
 void loadSound(SoundSystem& s, const std::string& path, int slot);
-// Loads the file into the slot as a stream on a channel of its own, started and paused.
+// Loads the file into the slot as a stream on a channel of its own, started and paused; at the
+// stream's end the channel waits there, paused, for the next playSegment.
 void loadStream(SoundSystem& s, const std::string& path, int slot);
-// Plays the slot from start until the frame update sees the position reach end.
+// Plays the slot's channel from start until the frame update sees the position reach end, or to
+// the sound's end if that comes first. A slot without a channel (loadSound) only records start
+// and end: nothing plays.
 void playSegment(SoundSystem& s, int slot, int start, int end);
+// Plays the slot's whole sound once, at masterVolume, for effects: a loadSound slot on a free
+// channel each call (calls overlap), a loadStream slot on its own channel from the start.
+void playSound(SoundSystem& s, int slot);
 // Fades the slot's playing sound out over length from where it is; returns the new end, or 0.
 int fadeOutSound(SoundSystem& s, int slot, int length);
 // Per-frame work: fades and ends the segments, then lets the output do its periodic work.

@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "files.h"
 #include "soundfiles.h"
@@ -169,10 +174,9 @@ TEST_F(SoundSlots, FadeOutStartsFromTheCurrentPosition) {
 }
 
 TEST_F(SoundSlots, FadeOutOfASilentSlotChangesNothing) {
-    writeTone("short.wav", 8000, 300);
-    loadStream(soundSystem, "short.wav", 2);
+    loadSound(soundSystem, "tone.wav", 2); // loaded, but with no channel to fade
     playSegment(soundSystem, 2, 0, 0);
-    frame(400); // plays to its end: the channel stays but no longer plays
+    frame(400);
     for (int slot : {1, 2}) {
         soundSystem.segmentEnd[slot] = 1234;
         soundSystem.fadeLength[slot] = 55;
@@ -193,7 +197,68 @@ TEST_F(SoundSlots, PlaySegmentWithoutChannelOnlyRecords) {
     EXPECT_EQ(soundSystem.fadeLength[7], 300);
 }
 
+// A stream played to its end waits there, and the next segment rewinds it.
+TEST_F(SoundSlots, AStreamPlayedToItsEndPlaysAgain) {
+    writeTone("short.wav", 8000, 300);
+    loadStream(soundSystem, "short.wav", 5);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        playSegment(soundSystem, 5, 0, 300);
+        EXPECT_EQ(position(5), 0);
+        frame(100);
+        EXPECT_EQ(position(5), 100);
+        EXPECT_FALSE(paused(5));
+        for (int n = 0; n < 3; ++n)
+            frame(100);
+        EXPECT_EQ(position(5), 300);
+        EXPECT_TRUE(paused(5));
+    }
+}
+
+// Each call plays the whole sound on a channel of its own, which the slot does not keep.
+TEST_F(SoundSlots, PlaySoundPlaysTheWholeSoundOnAFreeChannelEachCall) {
+    writeTone("short.wav", 44100, 300);
+    loadSound(soundSystem, "short.wav", 9);
+    soundSystem.masterVolume = 0.5f;
+    auto loudest = [](int milliseconds) {
+        std::vector<short> out(2 * 44100 * milliseconds / 1000);
+        EXPECT_EQ(soundDeviceMix(soundSystem.system, static_cast<int>(out.size() / 2), out.data()),
+                  soundOk);
+        int peak = 0;
+        for (short v : out)
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        return peak;
+    };
+    playSound(soundSystem, 9);
+    EXPECT_EQ(channels[9], nullptr);
+    int one = loudest(100);
+    EXPECT_NEAR(one, 0.3 * 0.5 * 32767, 200);
+    playSound(soundSystem, 9); // over the first, which has 200 ms to go
+    EXPECT_GT(loudest(200), one + one / 2);
+    EXPECT_NEAR(loudest(100), one, 200); // the first has ended
+    EXPECT_EQ(loudest(100), 0);
+}
+
+// A stream's slot plays on its own channel, from the start.
+TEST_F(SoundSlots, PlaySoundOfAStreamRewindsItsChannel) {
+    loadStream(soundSystem, "tone.wav", 6);
+    SoundChannel* own = channels[6];
+    playSegment(soundSystem, 6, 4000, 4500);
+    frame(100);
+    playSound(soundSystem, 6);
+    EXPECT_EQ(channels[6], own);
+    EXPECT_EQ(position(6), 0);
+    EXPECT_FALSE(paused(6));
+    EXPECT_EQ(soundSystem.segmentEnd[6], 0);
+}
+
 using SlotDeathTest = SoundSlots;
+
+TEST_F(SlotDeathTest, PlaySoundOfAnEmptySlotSaysWhatToDo) {
+    EXPECT_EXIT(playSound(soundSystem, 17), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFileBytes("ERROR.txt"),
+              "playSound: slot 17 holds no sound; call loadSound first");
+}
 
 TEST_F(SlotDeathTest, SuccessResultReturnsAndLogsNothing) {
     EXPECT_EXIT(
@@ -245,6 +310,7 @@ TEST_F(SlotDeathTest, SlotOutsideTheTablesIsRefused) {
         [](int slot) { loadStream(soundSystem, "tone.wav", slot); },
         [](int slot) { playSegment(soundSystem, slot, 0, 100); },
         [](int slot) { fadeOutSound(soundSystem, slot, 100); },
+        [](int slot) { playSound(soundSystem, slot); },
     };
     for (const auto& operation : operations) {
         for (int slot : {612, 500, -1}) {
@@ -297,4 +363,82 @@ TEST_F(DummyDriver, SegmentPlaysInRealTime) {
     unsigned at = 0;
     ASSERT_EQ(soundChannelGetPosition(channels[0], &at), soundOk);
     EXPECT_GE(at, 300u);
+}
+
+namespace {
+// What SDL's disk writer driver writes: the mix as 16-bit stereo at the output rate, in real
+// time, silence included.
+class DiskWriter : public ScratchDir {
+  protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        output = dir + "/mix.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "5", 1); // milliseconds between blocks; the default is slow
+        soundChooseOutput(soundOutputAuto);
+        initSound();
+        writeTone("beep.wav", 22050, 200);
+    }
+
+    // The runs of sound in the mix written so far, and whether it ends in 150 ms of silence.
+    int bursts(bool& endsSilent) {
+        std::string bytes = readFileBytes(output);
+        const size_t frames = bytes.size() / 4;
+        const size_t gap = 44100 / 20; // 50 ms of silence part two bursts
+        int count = 0;
+        size_t quiet = gap;
+        for (size_t i = 0; i < frames; ++i) {
+            short left = 0;
+            std::memcpy(&left, bytes.data() + 4 * i, sizeof left);
+            if (std::abs(static_cast<int>(left)) < 1000) {
+                ++quiet;
+                continue;
+            }
+            if (quiet >= gap) ++count;
+            quiet = 0;
+        }
+        endsSilent = frames > 0 && quiet >= 44100 * 15 / 100;
+        return count;
+    }
+
+    // Runs frames until the mix shows the given number of bursts and the last has ended; the
+    // generous deadline only keeps a silent press from hanging the test.
+    bool waitForBursts(int wanted) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            updateSound(soundSystem);
+            bool endsSilent = false;
+            int count = bursts(endsSilent);
+            if (count > wanted) return false;
+            if (count == wanted && endsSilent) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // Three presses of a key that plays the sound, each after the last burst has ended.
+    void pressThreeTimes(const std::function<void()>& press) {
+        ASSERT_FALSE(soundDeviceIsSilent(soundSystem.system));
+        ASSERT_TRUE(waitForBursts(0));
+        for (int n = 1; n <= 3; ++n) {
+            press();
+            EXPECT_TRUE(waitForBursts(n)) << "press " << n;
+        }
+        bool endsSilent = false;
+        EXPECT_EQ(bursts(endsSilent), 3);
+    }
+
+    std::string output;
+};
+} // namespace
+
+TEST_F(DiskWriter, AStreamSegmentToTheSoundsEndPlaysAtEveryPress) {
+    loadStream(soundSystem, "beep.wav", 3);
+    pressThreeTimes([] { playSegment(soundSystem, 3, 0, 200); });
+}
+
+TEST_F(DiskWriter, ALoadedSoundPlaysAtEveryPress) {
+    loadSound(soundSystem, "beep.wav", 3);
+    pressThreeTimes([] { playSound(soundSystem, 3); });
 }
