@@ -13,7 +13,7 @@ struct App {
 
 // Pointer and buttons as seen by this frame; positions in logical coordinates, y upwards.
 struct MouseState {
-    int x, y;
+    int x, y;         // y counts up from the bottom; mouseRay takes windowHeightF - y
     int prevX, prevY; // -1 until known
     int leftFrames, rightFrames, middleFrames;
     int rawX, rawY; // last values stored by a callback; rawX -1 until one ran
