@@ -116,7 +116,7 @@ void updateWalkCamera(Camera& cam) {
     if (held(cameraKeyAheadLevel)) advanceCameraLevel(cam, dt * s[10], 0);
     if (held(cameraKeyRiseGlide))
         animateTo(cam.y, static_cast<float>(animatedValue(cam.y) + dt * s[11]));
-    // The slow turns take the speeds of the spare slots 8 and 9.
+    // The slow turns take speeds 8 and 9, which the unread key slots 8 and 9 leave free.
     if (held(cameraKeyTurnRightSlow)) jump(cam.yaw, dt * s[8]);
     if (held(cameraKeyTurnLeftSlow)) jump(cam.yaw, dt * s[9]);
 }
