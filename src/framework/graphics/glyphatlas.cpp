@@ -127,4 +127,11 @@ bool loadGlyphAtlas(GlyphAtlas& atlas, const std::string& baseName) {
     return true;
 }
 
+void releaseGlyphAtlas(GlyphAtlas& atlas) {
+    if (atlas.texture != 0) glDeleteTextures(1, &atlas.texture);
+    atlas = GlyphAtlas();
+    for (TextStyle& style : atlas.styles)
+        style.spareInt = -1;
+}
+
 } // namespace taupier

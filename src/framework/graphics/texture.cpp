@@ -503,6 +503,7 @@ void nameDecodedTexture(Texture& texture, const DecodedPicture& picture) {
     if (!glContextCurrent()) stopWithoutContext("nameDecodedTexture", picture.path);
     // Decoded before the limit was known, a picture still meets it here, or nothing is uploaded.
     refuseOversized(picture.path, picture.width, picture.height, maxTextureSide());
+    releaseTexture(texture);
     texture.width = picture.width;
     texture.height = picture.height;
     texture.id = static_cast<int32_t>(newNearestTexture());
@@ -534,6 +535,15 @@ void freeDecodedPicture(DecodedPicture& picture) {
     picture.surface = nullptr;
     picture.pixels = nullptr;
     picture.bytes = std::string();
+}
+
+void releaseTexture(Texture& texture) {
+    // Name 0 is OpenGL's default texture, which is never given back.
+    if (texture.id > 0) {
+        GLuint name = static_cast<GLuint>(texture.id);
+        glDeleteTextures(1, &name);
+    }
+    texture = Texture();
 }
 
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent) {
