@@ -96,3 +96,18 @@ std::string jpegFrameClaiming(std::string jpeg, int width, int height) {
     }
     return jpeg;
 }
+
+long long residentMemoryBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+bool residentMemoryFollowsFrees() {
+#ifdef __SANITIZE_ADDRESS__
+    return false;
+#else
+    return true;
+#endif
+}

@@ -39,5 +39,11 @@ class SavedVariable {
     std::string saved;
 };
 
+// The process's resident memory in bytes, from /proc/self/statm; 0 when it cannot be read.
+long long residentMemoryBytes();
+// Whether resident memory follows what the program frees: not under AddressSanitizer, whose
+// quarantine keeps freed blocks resident (LeakSanitizer checks the heap there instead).
+bool residentMemoryFollowsFrees();
+
 // The JPEG bytes with their frame's size set to the given one, the scans left as they were.
 std::string jpegFrameClaiming(std::string jpeg, int width, int height);

@@ -31,3 +31,6 @@ grep -E "Maximum resident|Elapsed" "$report"
 
 echo "== One frame of a running 15 x 13 game (process CPU time includes Mesa's threads)"
 "$build/tools/frame_benchmark" --benchmark_counters_tabular=true
+
+echo "== Reloading one 256 x 256 texture record, against a bare read, upload and delete"
+"$build/tools/texture_benchmark" --benchmark_counters_tabular=true

@@ -43,13 +43,17 @@ bool throwsFatalErrors() {
 }
 
 void fatalError(const std::string& message) {
-    if (fatalErrorsThrown) throw FatalErrorThrown{message};
+    fatalError(message, message);
+}
+
+void fatalError(const std::string& logged, const std::string& explained) {
+    if (fatalErrorsThrown) throw FatalErrorThrown{logged};
     if (FILE* log = openForWriting("ERROR.txt")) {
-        std::fwrite(message.data(), 1, message.size(), log);
+        std::fwrite(logged.data(), 1, logged.size(), log);
         std::fclose(log);
     }
-    // The log holds the message alone; the terminal gets it with a line end.
-    std::fprintf(stderr, "%s\n", message.c_str());
+    // The log holds the message alone; the terminal gets its line with a line end.
+    std::fprintf(stderr, "%s\n", explained.c_str());
     std::exit(1);
 }
 

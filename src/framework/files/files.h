@@ -20,6 +20,8 @@ struct InputFile {
 // Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1;
 // throws FatalErrorThrown instead where throwFatalErrors asked for it (always in fuzz builds).
 [[noreturn]] void fatalError(const std::string& message);
+// As fatalError, but standard error gets its own line, clearer than the log's fixed text.
+[[noreturn]] void fatalError(const std::string& logged, const std::string& explained);
 // What fatalError throws in place of ending the process; nothing is written.
 struct FatalErrorThrown {
     std::string message;

@@ -94,23 +94,44 @@ void parseGlyphAtlasText(GlyphAtlas& atlas, TextBuffer& text) {
     }
 }
 
+namespace {
+// The log keeps the loader's own words; the terminal says which call looked for what.
+void requireAtlasFile(const std::string& baseName, const std::string& path) {
+    if (fileExists(path)) return;
+    fatalError(path + " non trouv\xE9",
+               "loadGlyphAtlas: " + path + " not found: an atlas is read from " + baseName +
+                   ".txt and " + baseName + ".bmp; give the base name, without extension");
+}
+} // namespace
+
 bool loadGlyphAtlas(GlyphAtlas& atlas, const std::string& baseName) {
     std::string textPath = baseName + ".txt";
     std::string imagePath = baseName + ".bmp";
-    if (!fileExists(textPath)) fatalError(textPath + " non trouv\xE9");
-    if (!fileExists(imagePath)) fatalError(imagePath + " non trouv\xE9");
+    requireAtlasFile(baseName, textPath);
+    requireAtlasFile(baseName, imagePath);
     TextBuffer text;
     loadTextBuffer(text, textPath);
     parseGlyphAtlasText(atlas, text);
     std::free(text.data);
     text.data = text.cursor = nullptr;
+    readBmpSize(imagePath, atlas.textureWidth, atlas.textureHeight);
+    // The files' own failures come first: they need no GL.
+    if (!glGetString(GL_VERSION))
+        fatalError("loadGlyphAtlas: " + baseName +
+                   ": no current OpenGL context: call createWindow before loadGlyphAtlas");
     if (atlas.texture != 0) {
         glDeleteTextures(1, &atlas.texture);
         atlas.texture = 0;
     }
-    readBmpSize(imagePath, atlas.textureWidth, atlas.textureHeight);
     uploadBmpBrightnessAlpha(imagePath, atlas.texture);
     return true;
+}
+
+void releaseGlyphAtlas(GlyphAtlas& atlas) {
+    if (atlas.texture != 0) glDeleteTextures(1, &atlas.texture);
+    atlas = GlyphAtlas();
+    for (TextStyle& style : atlas.styles)
+        style.spareInt = -1;
 }
 
 } // namespace taupier

@@ -16,15 +16,18 @@ void flipRows(unsigned char*& pixels, int width, int height, int pixelSize);
 
 // One loaded image: GL texture name (-1 = none), size in pixels, whether alpha 0 is cut away.
 struct Texture {
-    int32_t id;
-    int32_t width;
-    int32_t height;
-    bool alphaTest;
+    int32_t id = -1;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool alphaTest = false;
 };
 
-// Loads an image file into the record, by its extension; a missing, undecodable, empty or too
-// large file is fatal, and so is a path that is no regular file.
+// Loads an image file into the record, by its extension, giving back the texture it held first;
+// a missing, undecodable, empty or too large file is fatal, and so is a path that is no regular
+// file, and a call before createWindow (no current GL context).
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent);
+// Gives back the record's GL texture; it then holds none (id -1, size 0, no alpha test).
+void releaseTexture(Texture& texture);
 // Uploads a BMP as an opaque RGB texture and stores its name.
 void uploadBmpOpaque(const std::string& path, unsigned int& textureName);
 // Uploads a BMP as RGBA with alpha 0 on pure black pixels, 255 elsewhere, and stores its name.
@@ -55,7 +58,7 @@ DecodedPicture decodeTextureFile(const std::string& path, bool blackIsTransparen
 DecodedPicture decodeTextureFileForLater(const std::string& path, bool blackIsTransparent,
                                          int maxSide);
 // Checks the picture against the GL limit and fills the record as uploadDecodedTexture does,
-// with a texture name but no pixels yet.
+// with a texture name but no pixels yet; the texture the record held is given back first.
 void nameDecodedTexture(Texture& texture, const DecodedPicture& picture);
 // Uploads the picture into the texture that nameDecodedTexture named, then frees its pixels.
 void uploadNamedTexture(const Texture& texture, DecodedPicture& picture);
@@ -73,16 +76,16 @@ void drawSpriteStretched(const Texture& texture, float x, float y, float scaleX,
 
 // One character's place in the atlas image, in texels (rows from the top); left 0 = absent.
 struct Glyph {
-    int top, bottom, baseline, left, right;
-    float advance; // pixels, used when both sizes are -1
+    int top = 0, bottom = 0, baseline = 0, left = 0, right = 0;
+    float advance = 0; // pixels, used when both sizes are -1
 };
 
 // A two-colour gradient (0xRRGGBB, top and bottom); both 0 = plain text.
 struct TextStyle {
-    unsigned char spareByte; // 0 after start-up, never read by drawing
-    int topColour;
-    int bottomColour;
-    int spareInt; // -1 after start-up, never read by drawing
+    unsigned char spareByte = 0; // 0 after start-up, never read by drawing
+    int topColour = 0;
+    int bottomColour = 0;
+    int spareInt = 0; // -1 after start-up, never read by drawing
 };
 
 constexpr int glyphAtlasStyleCount = 10;
@@ -92,12 +95,12 @@ constexpr int glyphAtlasCount = 100;
 struct GlyphAtlas {
     TextStyle styles[glyphAtlasStyleCount];
     Glyph glyphs[256];
-    int textureWidth, textureHeight; // drawing does nothing while either is 0
-    int maxGlyphWidth;               // largest right - left
-    int lineHeight;                  // largest bottom - top
-    int maxDescent;                  // largest bottom - baseline
-    int maxAscent;                   // largest baseline - top
-    unsigned texture;                // 0 = none
+    int textureWidth = 0, textureHeight = 0; // drawing does nothing while either is 0
+    int maxGlyphWidth = 0;                   // largest right - left
+    int lineHeight = 0;                      // largest bottom - top
+    int maxDescent = 0;                      // largest bottom - baseline
+    int maxAscent = 0;                       // largest baseline - top
+    unsigned texture = 0;                    // 0 = none
 };
 
 // The program's atlases, drawn by the scene module's atlas text.
@@ -112,7 +115,10 @@ struct TextBuffer;
 // outside the text, whatever it holds.
 void parseGlyphAtlasText(GlyphAtlas& atlas, TextBuffer& text);
 // Loads base + ".txt" and base + ".bmp" into the atlas, replacing its texture; a missing file is
-// fatal ("<file> non trouv\xE9"). Always true.
+// fatal ("<file> non trouv\xE9"), and so is a call before createWindow. Always true.
 bool loadGlyphAtlas(GlyphAtlas& atlas, const std::string& baseName);
+// Gives back the atlas's texture; it then holds nothing, as after start-up: no glyphs, sizes
+// and maxima 0, every style (0, 0, 0, -1).
+void releaseGlyphAtlas(GlyphAtlas& atlas);
 
 } // namespace taupier

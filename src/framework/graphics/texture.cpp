@@ -49,6 +49,22 @@ int maxTextureSide() {
     return side < pictureBudgetSide ? side : pictureBudgetSide;
 }
 
+// Before createWindow no GL context is current, and every GL call would be lost.
+bool glContextCurrent() {
+    return glGetString(GL_VERSION) != nullptr;
+}
+
+[[noreturn]] void stopWithoutContext(const char* call, const std::string& path) {
+    fatalError(std::string(call) + ": " + path + ": no current OpenGL context: call createWindow " +
+               "before " + call);
+}
+
+// The side a picture may have: the GL's limit, or the budget while no context is current, so
+// that the file's own failures, which need no GL, come before the missing context.
+int sideLimit() {
+    return glContextCurrent() ? maxTextureSide() : pictureBudgetSide;
+}
+
 std::string pictureSize(int width, int height) {
     return "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
@@ -109,8 +125,13 @@ unsigned char* decodeBmp(const std::string& path, AlphaRule rule, int maxSide, i
 
 // The three BMP uploads differ only in the alpha they give each pixel; the size read comes back
 // with the name.
-unsigned int uploadBmp(const std::string& path, AlphaRule rule, int& width, int& height) {
-    unsigned char* pixels = decodeBmp(path, rule, maxTextureSide(), width, height);
+unsigned int uploadBmp(const char* call, const std::string& path, AlphaRule rule, int& width,
+                       int& height) {
+    unsigned char* pixels = decodeBmp(path, rule, sideLimit(), width, height);
+    if (!glContextCurrent()) {
+        std::free(pixels);
+        stopWithoutContext(call, path);
+    }
     unsigned int name = newNearestTexture();
     uploadPacked(pixels, width, height, rule != AlphaRule::opaque);
     std::free(pixels);
@@ -422,17 +443,17 @@ SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, in
 
 void uploadBmpOpaque(const std::string& path, unsigned int& textureName) {
     int width = 0, height = 0;
-    textureName = uploadBmp(path, AlphaRule::opaque, width, height);
+    textureName = uploadBmp("uploadBmpOpaque", path, AlphaRule::opaque, width, height);
 }
 
 void uploadBmpBlackKey(const std::string& path, unsigned int& textureName) {
     int width = 0, height = 0;
-    textureName = uploadBmp(path, AlphaRule::blackKey, width, height);
+    textureName = uploadBmp("uploadBmpBlackKey", path, AlphaRule::blackKey, width, height);
 }
 
 void uploadBmpBrightnessAlpha(const std::string& path, unsigned int& textureName) {
     int width = 0, height = 0;
-    textureName = uploadBmp(path, AlphaRule::brightness, width, height);
+    textureName = uploadBmp("uploadBmpBrightnessAlpha", path, AlphaRule::brightness, width, height);
 }
 
 namespace {
@@ -479,8 +500,10 @@ DecodedPicture decodeTextureFileForLater(const std::string& path, bool blackIsTr
 }
 
 void nameDecodedTexture(Texture& texture, const DecodedPicture& picture) {
+    if (!glContextCurrent()) stopWithoutContext("nameDecodedTexture", picture.path);
     // Decoded before the limit was known, a picture still meets it here, or nothing is uploaded.
     refuseOversized(picture.path, picture.width, picture.height, maxTextureSide());
+    releaseTexture(texture);
     texture.width = picture.width;
     texture.height = picture.height;
     texture.id = static_cast<int32_t>(newNearestTexture());
@@ -514,8 +537,21 @@ void freeDecodedPicture(DecodedPicture& picture) {
     picture.bytes = std::string();
 }
 
+void releaseTexture(Texture& texture) {
+    // Name 0 is OpenGL's default texture, which is never given back.
+    if (texture.id > 0) {
+        GLuint name = static_cast<GLuint>(texture.id);
+        glDeleteTextures(1, &name);
+    }
+    texture = Texture();
+}
+
 void loadTexture(Texture& texture, const std::string& path, bool blackIsTransparent) {
-    DecodedPicture picture = decodeTextureFile(path, blackIsTransparent, maxTextureSide());
+    DecodedPicture picture = decodeTextureFile(path, blackIsTransparent, sideLimit());
+    if (!glContextCurrent()) {
+        freeDecodedPicture(picture);
+        stopWithoutContext("loadTexture", path);
+    }
     uploadDecodedTexture(texture, picture);
 }
 

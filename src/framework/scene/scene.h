@@ -16,22 +16,22 @@ struct Camera;
 
 // What drawing code changes most, saved and put back by the caller.
 struct GlState {
-    unsigned char texturing; // GL_TEXTURE_2D enabled
-    unsigned char blending;  // GL_BLEND enabled
-    int shadeModel;
-    int envMode; // texture environment mode
-    float colour[4];
+    unsigned char texturing = 0; // GL_TEXTURE_2D enabled
+    unsigned char blending = 0;  // GL_BLEND enabled
+    int shadeModel = 0;
+    int envMode = 0; // texture environment mode
+    float colour[4] = {};
 };
 
 // The state overlays save and put back; overlayState is the one snapshot they share, so a
 // second beginOverlay before endOverlay overwrites it.
 struct OverlayState {
-    unsigned char depthTest, texturing, blending;
-    int envMode;
-    float envColour[4];
-    int shadeModel;
-    float colour[4];
-    int viewport[4];
+    unsigned char depthTest = 0, texturing = 0, blending = 0;
+    int envMode = 0;
+    float envColour[4] = {};
+    int shadeModel = 0;
+    float colour[4] = {};
+    int viewport[4] = {};
 };
 extern OverlayState overlayState;
 
@@ -111,30 +111,30 @@ float drawAtlasTextPixels(const GlyphAtlas& atlas, float x, float y, const std::
 
 // Six face textures and each face's texture rotation in quarter turns.
 struct SkyBox {
-    int textures[6];
-    signed char quarterTurns[6];
+    int textures[6] = {-1, -1, -1, -1, -1, -1}; // -1: the bound texture
+    signed char quarterTurns[6] = {};
 };
 
 constexpr int stemSpriteMaxFrames = 50;
 
 // A base quad, a stem repeating its texture upward and an animated head.
 struct StemSprite {
-    int baseTexture;
-    int stemTexture;
-    int frameTextures[stemSpriteMaxFrames];
-    int frameCount;
+    int baseTexture = -1;
+    int stemTexture = -1;
+    int frameTextures[stemSpriteMaxFrames] = {}; // the first frameCount are used
+    int frameCount = 0;
 };
 
 constexpr int levelBarsMax = 256;
 
 // A row of blocks that sink when their level is set and rise back as it decays.
 struct LevelBars {
-    int16_t levels[levelBarsMax];
-    int count;
+    int16_t levels[levelBarsMax] = {};
+    int count = 0;
     Vec3 position;
-    float barWidth, barHeight, barDepth;
-    float angleX, angleY, angleZ; // degrees
-    int barTexture, markTexture;
+    float barWidth = 0, barHeight = 0, barDepth = 0;
+    float angleX = 0, angleY = 0, angleZ = 0; // degrees
+    int barTexture = -1, markTexture = -1;
 };
 
 // A cube of half-size s seen from inside, turned by angle radians about y; depth writes off.

@@ -1,3 +1,4 @@
+#include "files.h"
 #include "platform.h"
 #include "shell.h"
 
@@ -25,6 +26,10 @@ void initClock(FrameClock& clock) {
 }
 
 void updateClock(FrameClock& clock) {
+    // Before initClock the counter frequency is 0, and the time below would divide by it.
+    if (clock.counterFrequency <= 0)
+        fatalError("updateClock: the frame clock was never started: call initFramework at the "
+                   "start of main, before createWindow");
     clock.previousFrameMs = frameTimeMs;
     frameTimeMs = elapsedMs(clock);
     clock.framesSinceSample += 1;

@@ -15,6 +15,8 @@ SoundChannel* channels[soundSlotCount];
 namespace {
 
 const int mixerChannels = 500;
+const char* const soundFailure = "Error FMOD mal cod\xE9 - CodeBlocks \xE7"
+                                 "a pue.";
 
 // The tables have fixed sizes: a slot outside them would write past their ends.
 void checkSlot(int slot) {
@@ -38,8 +40,15 @@ int channelPosition(SoundChannel* channel) {
 
 // Both loaders refuse a missing file by its path, and anything but a regular file, before the
 // decoder sees it.
-void createClip(SoundSystem& s, const std::string& path, int slot, SoundMode mode) {
+void createClip(const char* call, SoundSystem& s, const std::string& path, int slot,
+                SoundMode mode) {
     checkSlot(slot);
+    // Without the system every call fails with the one fixed message, which the log keeps.
+    if (!s.system)
+        fatalError(soundFailure, std::string(call) + ": " + path +
+                                     ": the sound system was never started: call "
+                                     "initFramework(initSound) before " +
+                                     call);
     std::fclose(openRegularFileOrStop(path));
     checkSoundResult(soundCreate(s.system, path.c_str(), mode, &sounds[slot]));
 }
@@ -52,9 +61,7 @@ void updateSoundEachFrame() {
 } // namespace
 
 void checkSoundResult(int result) {
-    if (result != soundOk)
-        fatalError("Error FMOD mal cod\xE9 - CodeBlocks \xE7"
-                   "a pue.");
+    if (result != soundOk) fatalError(soundFailure);
 }
 
 void initSound() {
@@ -71,11 +78,11 @@ void initSound() {
 }
 
 void loadSound(SoundSystem& s, const std::string& path, int slot) {
-    createClip(s, path, slot, soundModeDefault);
+    createClip("loadSound", s, path, slot, soundModeDefault);
 }
 
 void loadStream(SoundSystem& s, const std::string& path, int slot) {
-    createClip(s, path, slot, soundModeStream);
+    createClip("loadStream", s, path, slot, soundModeStream);
     // Started paused in the one call, so the audio thread never moves it off position 0.
     checkSoundResult(soundPlay(s.system, sounds[slot], true, &channels[slot]));
     if (!channels[slot]) return;

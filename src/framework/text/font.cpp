@@ -261,17 +261,47 @@ void uploadGlyphs(const Font& font, const std::string& text) {
     if (waiting.count == 0) waitingFonts.erase(found);
 }
 
+namespace {
+// FreeType's error of the last failed opening on this thread, for buildFont to name; the game
+// opens its fonts on a thread of its own.
+thread_local FT_Error openingError = 0;
+
+// FreeType's own text for each error code, from the table its error header lays out.
+struct FreeTypeReason {
+    int code;
+    const char* text;
+};
+// clang-format off
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}}
+const FreeTypeReason freeTypeReasons[] =
+#include FT_ERRORS_H
+    ;
+// clang-format on
+
+const char* freeTypeReason(FT_Error error) {
+    for (const FreeTypeReason& reason : freeTypeReasons)
+        if (reason.text && reason.code == error) return reason.text;
+    return nullptr;
+}
+} // namespace
+
 void openFontFace(Font& font, const std::string& path, int size) {
-    if (FT_Init_FreeType(&font.library)) throw std::runtime_error("FT_Init_FreeType failed");
+    openingError = 0;
+    if ((openingError = FT_Init_FreeType(&font.library)))
+        throw std::runtime_error("FT_Init_FreeType failed");
     const char* unusable = "FT_New_Face failed (there is probably a problem with your font file)";
     // FreeType opens the path itself, and would wait for ever on a FIFO.
     if (!isRegularFile(path) && fileExists(path)) throw std::runtime_error("not a regular file");
-    if (FT_New_Face(font.library, path.c_str(), 0, &font.face)) throw std::runtime_error(unusable);
+    if ((openingError = FT_New_Face(font.library, path.c_str(), 0, &font.face)))
+        throw std::runtime_error(unusable);
     // Codes 128 to 255 are Latin-1, which Unicode numbers alike; a font without a Unicode map
     // keeps the map FreeType chose, so this result may be a failure.
     FT_Select_Charmap(font.face, FT_ENCODING_UNICODE);
     // A face that takes no size (a bitmap font without this one) cannot give a single glyph.
-    if (FT_Set_Char_Size(font.face, size * 64, size * 64, 96, 96)) {
+    if ((openingError = FT_Set_Char_Size(font.face, size * 64, size * 64, 96, 96))) {
         FT_Done_Face(font.face);
         font.face = nullptr;
         throw std::runtime_error(unusable);
@@ -286,13 +316,22 @@ namespace {
 } // namespace
 
 void buildFont(Font& font, const std::string& path, int size) {
+    // Misuses stop the program; a font file that cannot be used stays an exception.
+    std::string called = "buildFont: " + path + ": ";
+    if (size <= 0)
+        fatalError(called + "size " + std::to_string(size) + ": give a size of 1 point or more");
+    // Without a context every GL call is lost, and the font would draw garbage.
+    if (!glGetString(GL_VERSION))
+        fatalError(called + "no current OpenGL context: call createWindow before buildFont");
     try {
         openFontFace(font, path, size);
         font.built = true;
         font.size = size;
         buildGlyphs(font);
     } catch (const std::runtime_error& failure) {
-        rethrowNamingThePath(path, failure);
+        const char* reason = openingError ? freeTypeReason(openingError) : nullptr;
+        throw std::runtime_error(called + failure.what() +
+                                 (reason ? std::string(": ") + reason : ""));
     }
 }
 

@@ -61,7 +61,8 @@ struct GlyphImage {
 };
 
 // Opens the font file at the size in points and builds codes 11 to 254; throws runtime_error
-// with the path, ": " and the failing step's message.
+// "buildFont: <path>: <failing step's message>[: FreeType's reason]". A size below 1, and no
+// current GL context (buildFont before createWindow), end the program through fatalError.
 void buildFont(Font& font, const std::string& path, int size);
 // Starts the font's FreeType library and opens its face at the size, without GL; throws
 // runtime_error (the face's message for a file that is no usable font).

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 using namespace taupier;
 
@@ -315,6 +316,59 @@ TEST_F(GlyphAtlasLoad, GeneratedAtlasRowsAndColumnsFrameTheInk) {
     EXPECT_TRUE(inkOnRow(a.baseline - 1));
     for (int row = a.baseline; row < a.bottom; ++row)
         EXPECT_FALSE(inkOnRow(row)) << row;
+}
+
+namespace {
+bool holdsNothing(const GlyphAtlas& a) {
+    for (const TextStyle& style : a.styles)
+        if (style.spareByte != 0 || style.topColour != 0 || style.bottomColour != 0) return false;
+    for (const Glyph& g : a.glyphs)
+        if (g.top || g.bottom || g.baseline || g.left || g.right || g.advance != 0) return false;
+    return a.textureWidth == 0 && a.textureHeight == 0 && a.maxGlyphWidth == 0 &&
+           a.lineHeight == 0 && a.maxDescent == 0 && a.maxAscent == 0 && a.texture == 0;
+}
+} // namespace
+
+// Declared where memory holds garbage, as a local is, the atlas holds nothing.
+TEST(GlyphAtlasRecord, ADeclaredAtlasHoldsNothing) {
+    alignas(GlyphAtlas) static unsigned char place[sizeof(GlyphAtlas)];
+    std::memset(place, 0xA5, sizeof place);
+    GlyphAtlas* atlas = new (place) GlyphAtlas;
+    EXPECT_TRUE(holdsNothing(*atlas));
+}
+
+TEST_F(GlyphAtlasLoad, ReleaseGivesTheTextureBackAndLeavesTheAtlasAsAtStartUp) {
+    writePair("font", exampleBlock);
+    static GlyphAtlas atlas{};
+    loadGlyphAtlas(atlas, "font");
+    atlas.styles[4].topColour = 0x123456;
+    unsigned texture = atlas.texture;
+    releaseGlyphAtlas(atlas);
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_TRUE(holdsNothing(atlas));
+    for (const TextStyle& style : atlas.styles)
+        EXPECT_EQ(style.spareInt, -1);
+}
+
+// 300 loads, each released, leave resident memory where 10 left it and no texture alive.
+TEST_F(GlyphAtlasLoad, LoadingAndReleasingOneAtlasKeepsMemoryFlat) {
+    std::vector<Rgb> pixels(256 * 256, Rgb{120, 200, 40});
+    writeFileBytes("large.txt", exampleBlock);
+    writeFileBytes("large.bmp", bmpBytes(256, 256, pixels));
+    static GlyphAtlas atlas{};
+    std::vector<unsigned> textures;
+    long long afterTen = 0;
+    for (int load = 1; load <= 300; ++load) {
+        loadGlyphAtlas(atlas, "large");
+        textures.push_back(atlas.texture);
+        releaseGlyphAtlas(atlas);
+        if (load == 10) afterTen = residentMemoryBytes();
+    }
+    if (residentMemoryFollowsFrees()) {
+        EXPECT_LT(residentMemoryBytes() - afterTen, 24LL << 20) << "after 10 loads: " << afterTen;
+    }
+    for (unsigned texture : textures)
+        EXPECT_FALSE(glIsTexture(texture)) << texture;
 }
 
 TEST_F(GlyphAtlasDeathTest, MissingTextFileStopsWithItsName) {

@@ -11,9 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 using namespace taupier;
 
@@ -116,6 +119,79 @@ TEST_F(TextureTest, UploadsLeaveTheDefaultUnpackState) {
     glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
     EXPECT_EQ(alignment, 4);
     EXPECT_EQ(rowLength, 0);
+}
+
+namespace {
+// A picture large enough that a texture left behind on each load shows in resident memory.
+std::string largeBmp() {
+    std::vector<Rgb> pixels(256 * 256);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = {static_cast<int>(i % 256), static_cast<int>(i / 256), 90};
+    return bmpBytes(256, 256, pixels);
+}
+
+// How many of the names still name a texture, each name counted once.
+int liveTextures(std::vector<int> names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return static_cast<int>(std::count_if(names.begin(), names.end(), [](int name) {
+        return glIsTexture(static_cast<GLuint>(name)) == GL_TRUE;
+    }));
+}
+} // namespace
+
+// Declared where memory holds garbage, as a local is, the record holds no texture.
+TEST(TextureRecord, ADeclaredRecordHoldsNoTexture) {
+    alignas(Texture) unsigned char place[sizeof(Texture)];
+    std::memset(place, 0xA5, sizeof place);
+    Texture* t = new (place) Texture;
+    EXPECT_EQ(t->id, -1);
+    EXPECT_EQ(t->width, 0);
+    EXPECT_EQ(t->height, 0);
+    EXPECT_FALSE(t->alphaTest);
+}
+
+// Each load into the record gives back the texture it held: 300 loads leave resident memory
+// where 10 left it (a texture left behind each time would add 256 KB) and only the last
+// texture alive.
+TEST_F(TextureTest, ReloadingOneRecordKeepsMemoryFlatAndOneTextureAlive) {
+    writeFileBytes("large.bmp", largeBmp());
+    Texture t;
+    std::vector<int> names;
+    long long afterTen = 0;
+    for (int load = 1; load <= 300; ++load) {
+        loadTexture(t, "large.bmp", load % 2 == 0);
+        names.push_back(t.id);
+        if (load == 10) afterTen = residentMemoryBytes();
+    }
+    if (residentMemoryFollowsFrees()) {
+        EXPECT_LT(residentMemoryBytes() - afterTen, 24LL << 20) << "after 10 loads: " << afterTen;
+    }
+    EXPECT_EQ(liveTextures(names), 1);
+    EXPECT_TRUE(glIsTexture(static_cast<GLuint>(t.id)));
+    int w = 0, h = 0;
+    std::vector<Pixel> texels = readTexture(static_cast<GLuint>(t.id), w, h);
+    EXPECT_EQ(w, 256);
+    EXPECT_EQ(texels[256 + 3].r, 3);
+    EXPECT_EQ(texels[256 + 3].g, 1);
+}
+
+TEST_F(TextureTest, ReleaseGivesTheTextureBackAndLeavesTheRecordEmpty) {
+    writeFileBytes("key.bmp", bmpBytes(3, 2, nearBlack));
+    Texture t;
+    loadTexture(t, "key.bmp", true);
+    GLuint name = static_cast<GLuint>(t.id);
+    releaseTexture(t);
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(t.id, -1);
+    EXPECT_EQ(t.width, 0);
+    EXPECT_EQ(t.height, 0);
+    EXPECT_FALSE(t.alphaTest);
+    // Released again, or never loaded, the record gives nothing back: name 0 is OpenGL's own.
+    releaseTexture(t);
+    Texture zeroed{0, 0, 0, false};
+    releaseTexture(zeroed);
+    EXPECT_EQ(zeroed.id, -1);
 }
 
 // The decoder follows the lower-cased extension; only "png" files keep their alpha.

@@ -119,17 +119,20 @@ TEST(TextWidth, SumsTheAdvancesOfUnsignedBytesTimesTheScale) {
     EXPECT_EQ(textWidth(font, "", 3), 0.0f);
 }
 
-// Every file that is no usable font gives the face's message after the font's path, so that
-// the log says which of the game's fonts it is; a path that is no regular file (a folder, or a
-// FIFO that nothing writes to, which FreeType would wait on for ever) is refused at once.
+// Every file that is no usable font gives the call, the font's path, the face's message and
+// FreeType's reason, so that the log says which of the game's fonts it is and why; a path that
+// is no regular file (a folder, or a FIFO that nothing writes to, which FreeType would wait on
+// for ever) is refused at once.
 struct UnusableFont {
     const char* path;
     const char* content; // null: no such file; "/": a folder; "|": a FIFO
-    const char* reason;
+    std::string reason;
 };
 
-const char* const faceFailure =
-    "FT_New_Face failed (there is probably a problem with your font file)";
+std::string faceFailure(const std::string& freeTypeReason) {
+    return "FT_New_Face failed (there is probably a problem with your font file): " +
+           freeTypeReason;
+}
 
 class UnusableFontTest : public FontTest, public ::testing::WithParamInterface<UnusableFont> {};
 
@@ -147,23 +150,24 @@ TEST_P(UnusableFontTest, ThrowsThePathAndTheReasonUnbuilt) {
         buildFont(font, c.path, 21);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), std::string(c.path) + ": " + c.reason);
+        EXPECT_EQ(e.what(), "buildFont: " + std::string(c.path) + ": " + c.reason);
     }
     EXPECT_FALSE(font.built);
     EXPECT_FALSE(font.listsReady);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
-                         ::testing::Values(UnusableFont{"arial.ttf", "this is no font",
-                                                        faceFailure},
-                                           UnusableFont{"missing.ttf", nullptr, faceFailure},
-                                           UnusableFont{"empty.ttf", "", faceFailure},
-                                           UnusableFont{"folder.ttf", "/", "not a regular file"},
-                                           UnusableFont{"fifo.ttf", "|", "not a regular file"}),
-                         [](const ::testing::TestParamInfo<UnusableFont>& info) {
-                             std::string name = info.param.path;
-                             return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableFontTest,
+    ::testing::Values(UnusableFont{"arial.ttf", "this is no font",
+                                   faceFailure("unknown file format")},
+                      UnusableFont{"missing.ttf", nullptr, faceFailure("cannot open resource")},
+                      UnusableFont{"empty.ttf", "", faceFailure("unknown file format")},
+                      UnusableFont{"folder.ttf", "/", "not a regular file"},
+                      UnusableFont{"fifo.ttf", "|", "not a regular file"}),
+    [](const ::testing::TestParamInfo<UnusableFont>& info) {
+        std::string name = info.param.path;
+        return name.substr(0, name.find('.'));
+    });
 
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
 // hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.
