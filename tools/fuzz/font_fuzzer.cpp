@@ -3,9 +3,6 @@
 #include "memoryfile.h"
 #include "text.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <stdexcept>
 
 using namespace taupier;
@@ -21,9 +18,6 @@ void rasteriseAll(const std::string& path, int size) {
             rasteriseGlyph(font.face, static_cast<unsigned char>(code));
     } catch (const std::runtime_error&) {
     }
-    // The game keeps its fonts for good; here each input's must go.
-    if (font.face) FT_Done_Face(font.face);
-    if (font.library) FT_Done_FreeType(font.library);
 }
 } // namespace
 
