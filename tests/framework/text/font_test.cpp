@@ -672,3 +672,81 @@ TEST_F(FontTest, CharactersBeyondTheListsDrawAsTheGlyphsBuiltAhead) {
             glDeleteTextures(1, &g.texture);
     }
 }
+
+namespace {
+// The edges of the pixels a drawing inks, black on white so that a texel of any alpha above 0
+// darkens its pixel: columns from left to right, rows from bottom to top, in window pixels.
+struct LitEdges {
+    int count = 0, left = 1 << 20, right = -(1 << 20), bottom = 1 << 20, top = -(1 << 20);
+};
+
+template <typename Draw> LitEdges inkedBy(Draw draw) {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0, 0, 0);
+    draw();
+    std::vector<Pixel> pixels = readPixels(0, 0, 1024, 768);
+    clearTestWindow();
+    LitEdges edges;
+    for (int row = 0; row < 768; ++row)
+        for (int col = 0; col < 1024; ++col) {
+            if (pixels[row * 1024 + col].r == 255) continue;
+            ++edges.count;
+            edges.left = std::min(edges.left, col);
+            edges.right = std::max(edges.right, col + 1);
+            edges.bottom = std::min(edges.bottom, row);
+            edges.top = std::max(edges.top, row + 1);
+        }
+    return edges;
+}
+
+struct InkCase {
+    const char* name;
+    std::string text;
+    float scale;
+    float slack; // pixels; filtering spreads the edges of scaled glyphs over the next pixel
+};
+
+const InkCase inkCases[] = {
+    {"a word", "Taupier", 1, 0},
+    {"twenty m, whose bearings textWidth leaves out", std::string(20, 'm'), 1, 0},
+    {"accents, descenders and a comma", "\xC9t\xE9 gypse, d\xE9j\xE0", 1, 0},
+    {"characters beyond Latin-1", "\xC5\x92uvre \xE2\x80\x94 \xC3\xBF", 1, 0},
+    {"a word at half size", "Taupier", 0.5f, 1},
+    {"a word at one and a half", "No\xEBl", 1.5f, 1},
+};
+} // namespace
+
+TEST_F(FontTest, DrawnTextBoxHoldsTheInkedPixels) {
+    Font font;
+    buildFont(font, sansPath, 30);
+    for (const InkCase& c : inkCases) {
+        InkBox box = drawnTextBox(font, c.text, c.scale);
+        LitEdges lit = inkedBy([&] { printText(font, 100, 300, c.text, c.scale); });
+        ASSERT_GT(lit.count, 0) << c.name;
+        EXPECT_NEAR(lit.left, 100 + box.left, c.slack) << c.name;
+        EXPECT_NEAR(lit.right, 100 + box.right, c.slack) << c.name;
+        EXPECT_NEAR(lit.bottom, 300 + box.bottom, c.slack) << c.name;
+        EXPECT_NEAR(lit.top, 300 + box.top, c.slack) << c.name;
+    }
+    InkBox blank = drawnTextBox(font, "  \n", 1);
+    EXPECT_EQ(inkedBy([&] { printText(font, 100, 300, "  \n", 1); }).count, 0);
+    EXPECT_EQ(blank.left, 0);
+    EXPECT_EQ(blank.right, 0);
+    EXPECT_EQ(blank.top, 0);
+    EXPECT_EQ(blank.bottom, 0);
+}
+
+TEST_F(FontTest, TextCentredOnInkHasItsInkAroundThePoint) {
+    Font font;
+    buildFont(font, sansPath, 30);
+    const float points[][2] = {{512, 384}, {520.5f, 200.25f}};
+    for (const InkCase& c : inkCases)
+        for (const auto& point : points) {
+            LitEdges lit =
+                inkedBy([&] { printTextCentredOnInk(font, point[0], point[1], c.text, c.scale); });
+            ASSERT_GT(lit.count, 0) << c.name;
+            EXPECT_NEAR(0.5f * (lit.left + lit.right), point[0], 1) << c.name;
+            EXPECT_NEAR(0.5f * (lit.bottom + lit.top), point[1], 1) << c.name;
+        }
+}
