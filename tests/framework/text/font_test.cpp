@@ -165,6 +165,28 @@ INSTANTIATE_TEST_SUITE_P(Files, UnusableFontTest,
                              return name.substr(0, name.find('.'));
                          });
 
+// The first half of the game's script font opens, and FreeType gives every glyph of it an empty
+// bitmap: every label would be blank. Both ways of building refuse it, naming the file.
+TEST_F(FontTest, AFontWithoutInkIsRefusedByItsPath) {
+    std::string font = readFileBytes(sourcePath("Images/filbert.ttf"));
+    writeFileBytes("cut.ttf", font.substr(0, font.size() / 2));
+    const std::string message =
+        "cut.ttf: no printable ASCII glyph has pixels: the font file is probably cut short";
+    Font built, rasterised;
+    try {
+        buildFont(built, "cut.ttf", 21);
+        ADD_FAILURE() << "buildFont took the cut font";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), message);
+    }
+    try {
+        rasteriseFont(rasterised, "cut.ttf", 21);
+        ADD_FAILURE() << "rasteriseFont took the cut font";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), message);
+    }
+}
+
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
 // hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.
 std::string monoFont() {
