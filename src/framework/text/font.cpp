@@ -337,11 +337,11 @@ struct TextGlyph {
     GlyphPlacement placement;
 };
 
-// Codes 10 to 254 are the font's own lists; any other character gets its glyph on first use,
-// when the font is built. Drawing also uploads the pixels and makes the lists that wait.
-TextGlyph textGlyph(const Font& font, unsigned code, bool drawing) {
+// Codes 10 to 254 are the font's own lists; any other character of a built font (its glyphs
+// given) gets its glyph on first use. Drawing also uploads the pixels and makes the lists that
+// wait.
+TextGlyph textGlyph(const Font& font, FontGlyphs* glyphs, unsigned code, bool drawing) {
     TextGlyph glyph;
-    FontGlyphs* glyphs = glyphsOf(font);
     if (code <= lastBuiltCode) {
         glyph.advance = font.advances[code];
         if (!glyphs) return glyph;
@@ -420,10 +420,11 @@ void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs) {
 std::vector<unsigned int> textLists(const Font& font, const std::string& text) {
     std::vector<unsigned int> lists;
     lists.reserve(text.size());
+    FontGlyphs* glyphs = glyphsOf(font);
     for (size_t at = 0; at < text.size();) {
         TextCharacter c = characterAt(text, at);
         at += static_cast<size_t>(c.length);
-        if (unsigned list = textGlyph(font, c.code, true).list) lists.push_back(list);
+        if (unsigned list = textGlyph(font, glyphs, c.code, true).list) lists.push_back(list);
     }
     return lists;
 }
@@ -433,22 +434,24 @@ void uploadGlyphs(const Font& font, const std::string& text) {
 }
 
 float textWidth(const Font& font, const std::string& text, float scale) {
+    FontGlyphs* glyphs = glyphsOf(font);
     float sum = 0.0f;
     for (size_t at = 0; at < text.size();) {
         TextCharacter c = characterAt(text, at);
         at += static_cast<size_t>(c.length);
-        sum += textGlyph(font, c.code, false).advance;
+        sum += textGlyph(font, glyphs, c.code, false).advance;
     }
     return sum * scale;
 }
 
 InkBox drawnTextBox(const Font& font, const std::string& text, float scale) {
+    FontGlyphs* glyphs = glyphsOf(font);
     GlyphInk box;
     int pen = 0;
     for (size_t at = 0; at < text.size();) {
         TextCharacter c = characterAt(text, at);
         at += static_cast<size_t>(c.length);
-        TextGlyph glyph = textGlyph(font, c.code, false);
+        TextGlyph glyph = textGlyph(font, glyphs, c.code, false);
         const GlyphInk& ink = glyph.placement.ink;
         if (ink.inked) {
             if (!box.inked) box = {true, pen + ink.left, pen + ink.right, ink.bottom, ink.top};
