@@ -99,6 +99,7 @@ struct InkBox {
 // Texts are read as characterAt reads them, UTF-8 or Latin-1. A character beyond the lists of
 // codes 10 to 254 (U+00FF and above) gets its glyph on first use, the font's missing-glyph box
 // when the font lacks it.
+
 // The display lists that draw the text, one per character; uploads the pixels that wait and
 // makes the glyphs of characters beyond the lists (printText calls it).
 std::vector<unsigned int> textLists(const Font& font, const std::string& text);
