@@ -74,6 +74,8 @@ struct DamageCase {
 TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
     std::string halfJpeg = readFileBytes(sourcePath("Images/background2.jpg"));
     halfJpeg.resize(halfJpeg.size() / 2);
+    std::string halfFont = readFileBytes(sourcePath("Images/filbert.ttf"));
+    halfFont.resize(halfFont.size() / 2);
     std::string jpegBomb =
         jpegFrameClaiming(readFileBytes(sourcePath("Images/background2.jpg")), 16383, 32767);
     const DamageCase cases[] = {
@@ -99,6 +101,10 @@ TEST(StartUpOrder, TheFirstFailureInLoadingOrderIsTheOneReported) {
          [](const std::string& images) { removeAsset(images, "filbert.ttf"); },
          "Images/filbert.ttf: FT_New_Face failed (there is probably a problem with your font "
          "file)"},
+        {"the last font cut in half, which FreeType opens without a glyph of ink",
+         [&](const std::string& images) { replaceAsset(images, "filbert.ttf", halfFont); },
+         "Images/filbert.ttf: no printable ASCII glyph has pixels: the font file is probably cut "
+         "short"},
         {"a FIFO for a BMP picture",
          [](const std::string& images) { fifoForAsset(images, "Picture1.bmp"); },
          "Images/Picture1.bmp: not a regular file"},

@@ -1,10 +1,7 @@
 // The font builder's GL-free part on arbitrary font files: the face is opened at a size chosen
-// by the first byte and every code the builder builds is rasterised.
+// by the first byte, every code the builder builds is rasterised and the font's ink is checked.
 #include "memoryfile.h"
 #include "text.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <stdexcept>
 
@@ -12,23 +9,14 @@ using namespace taupier;
 
 namespace {
 const int sizes[] = {21, 60, 7};
-
-void rasteriseAll(const std::string& path, int size) {
-    Font font;
-    try {
-        openFontFace(font, path, size);
-        for (int code = 11; code <= 254; ++code)
-            rasteriseGlyph(font.face, static_cast<unsigned char>(code));
-    } catch (const std::runtime_error&) {
-    }
-    // The game keeps its fonts for good; here each input's must go.
-    if (font.face) FT_Done_Face(font.face);
-    if (font.library) FT_Done_FreeType(font.library);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    rasteriseAll(memoryFile(data + 1, size - 1), sizes[data[0] % 3]);
+    Font font;
+    try {
+        rasteriseFont(font, memoryFile(data + 1, size - 1), sizes[data[0] % 3]);
+    } catch (const std::runtime_error&) {
+    }
     return 0;
 }

@@ -16,10 +16,8 @@ namespace taupier {
 namespace {
 constexpr int firstBuiltCode = 10;
 constexpr int lastBuiltCode = 254;
-constexpr int glyphTextureCount = 255;
-// One list more than there are glyphs, so that byte 255 calls an empty list of this font
-// instead of whatever list happens to follow it.
-constexpr int listCount = 256;
+// One texture and one list per code 0 to 254.
+constexpr int glyphCount = 255;
 
 int textureSide(int pixels) {
     int side = 1;
@@ -35,6 +33,37 @@ int largestGlyphSide(const FT_Face face) {
     return std::min(4096, std::max(64, fourEms));
 }
 
+// Where a glyph's ink lies, in whole pixels from the pen position its list starts at, y upwards;
+// right and top are the edges past the last inked column and row.
+struct GlyphInk {
+    bool inked = false;
+    int left = 0, right = 0, bottom = 0, top = 0;
+};
+
+// What measuring needs of a glyph besides its advance: the bearing its list adds to the pen
+// before the advance, and its ink.
+struct GlyphPlacement {
+    int bearing = 0;
+    GlyphInk ink;
+};
+
+GlyphPlacement placementOf(const GlyphImage& glyph) {
+    GlyphPlacement placement;
+    placement.bearing = glyph.left;
+    GlyphInk& ink = placement.ink;
+    for (int j = 0; j < glyph.rows; ++j)
+        for (int i = 0; i < glyph.width; ++i) {
+            if (!glyph.texels[2 * (static_cast<size_t>(j) * glyph.textureWidth + i)]) continue;
+            int x = glyph.left + i, y = glyph.top - j;
+            if (!ink.inked) ink = {true, x, x + 1, y - 1, y};
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x + 1);
+            ink.bottom = std::min(ink.bottom, y - 1);
+            ink.top = std::max(ink.top, y);
+        }
+    return placement;
+}
+
 // A glyph's grey bitmap, kept from the font's build until the glyph is first drawn, and the
 // texture it goes into.
 struct WaitingGlyph {
@@ -43,21 +72,10 @@ struct WaitingGlyph {
     std::vector<unsigned char> grey;
 };
 
-// The glyphs of every font whose pixels are not uploaded yet, by the font's list base (which no
-// two fonts share).
-struct WaitingFont {
-    WaitingGlyph glyphs[256];
-    int count = 0;
-};
-std::map<unsigned int, WaitingFont> waitingFonts;
-
 // Only the bitmap is kept: most glyphs of a font are never drawn, and a texture's padding to
 // powers of two holds nothing but zeros.
-void keepForFirstDraw(unsigned int listBase, GLuint texture, unsigned char code,
-                      const GlyphImage& glyph) {
-    WaitingFont& font = waitingFonts[listBase];
-    WaitingGlyph& waiting = font.glyphs[code];
-    if (!waiting.texture) font.count += 1;
+WaitingGlyph waitingGlyphOf(GLuint texture, const GlyphImage& glyph) {
+    WaitingGlyph waiting;
     waiting.texture = texture;
     waiting.width = glyph.width;
     waiting.rows = glyph.rows;
@@ -68,6 +86,43 @@ void keepForFirstDraw(unsigned int listBase, GLuint texture, unsigned char code,
         for (int i = 0; i < glyph.width; ++i)
             waiting.grey[static_cast<size_t>(j) * glyph.width + i] =
                 glyph.texels[2 * (static_cast<size_t>(j) * glyph.textureWidth + i)];
+    return waiting;
+}
+
+// The glyph of a character beyond the font's lists of codes 10 to 254, by FreeType glyph index:
+// rasterised when first measured or drawn, its list and texture made when first drawn.
+struct LateGlyph {
+    float advance = 0.0f;
+    GlyphPlacement placement;
+    GLuint list = 0, texture = 0; // 0 until first drawn
+    GlyphImage image;             // the pixels until then
+};
+
+// What a built font holds besides its record.
+struct FontGlyphs {
+    WaitingGlyph waiting[256];
+    GlyphPlacement placements[256];
+    std::map<unsigned, LateGlyph> late;
+};
+
+// By list base, which no two fonts share. Never destroyed: the game's fonts, globals of another
+// file, give theirs back when they end, which may be after this file's statics have ended.
+std::map<unsigned int, FontGlyphs>& fontGlyphs() {
+    static auto* glyphs = new std::map<unsigned int, FontGlyphs>;
+    return *glyphs;
+}
+
+FontGlyphs* glyphsOf(const Font& font) {
+    if (!font.listsReady) return nullptr;
+    auto found = fontGlyphs().find(font.listBase);
+    return found == fontGlyphs().end() ? nullptr : &found->second;
+}
+
+void keepForFirstDraw(unsigned int listBase, GLuint texture, unsigned char code,
+                      const GlyphImage& glyph) {
+    FontGlyphs& glyphs = fontGlyphs()[listBase];
+    glyphs.waiting[code] = waitingGlyphOf(texture, glyph);
+    glyphs.placements[code] = placementOf(glyph);
 }
 
 // Luminance and alpha both hold the grey value, so one two-channel texel samples to exactly what
@@ -181,12 +236,48 @@ void fillTexels(GlyphImage& glyph, const FT_BitmapGlyph bitmapGlyph, int largest
         }
 }
 
-// The font's display lists and texture names, made once for every code.
+// Everything a font holds outside GL: its tables of glyphs and their waiting bitmaps, and its
+// texture names.
+void forgetGlyphs(Font& font) {
+    if (font.listsReady) fontGlyphs().erase(font.listBase);
+    delete[] font.glyphTextures;
+    font.glyphTextures = nullptr;
+    font.listsReady = false;
+    font.listBase = 0;
+    std::fill(std::begin(font.advances), std::end(font.advances), 0.0f);
+}
+
+// The font's glyphs: lists and textures, its late glyphs' too, and what forgetGlyphs gives back.
+void giveBackGlyphs(Font& font) {
+    if (FontGlyphs* glyphs = glyphsOf(font))
+        for (auto& entry : glyphs->late) {
+            LateGlyph& late = entry.second;
+            if (late.list) glDeleteLists(late.list, 1);
+            if (late.texture) glDeleteTextures(1, &late.texture);
+        }
+    // Without a context glGenLists gives 0, and lists from 0 on would be other fonts' lists.
+    if (font.listsReady && font.listBase) glDeleteLists(font.listBase, glyphCount);
+    if (font.glyphTextures) glDeleteTextures(glyphCount, font.glyphTextures);
+    forgetGlyphs(font);
+}
+
+void closeFace(Font& font) {
+    if (font.face) FT_Done_Face(font.face);
+    if (font.library) FT_Done_FreeType(font.library);
+    font.face = nullptr;
+    font.library = nullptr;
+    font.built = false;
+    font.size = 0;
+}
+
+// The font's display lists and texture names, made once for every code, after those of any font
+// it held before are given back. The names start at 0, so that none is deleted that was not made.
 void allocateGlyphs(Font& font) {
+    giveBackGlyphs(font);
     font.listsReady = true;
-    font.listBase = glGenLists(listCount);
-    font.glyphTextures = new unsigned int[glyphTextureCount];
-    glGenTextures(glyphTextureCount, font.glyphTextures);
+    font.listBase = glGenLists(glyphCount);
+    font.glyphTextures = new unsigned int[glyphCount]();
+    glGenTextures(glyphCount, font.glyphTextures);
 }
 
 // The list now; the pixels when the glyph is first drawn.
@@ -195,19 +286,10 @@ void uploadGlyph(unsigned int listBase, unsigned int* glyphTextures, unsigned ch
     keepForFirstDraw(listBase, glyphTextures[code], code, glyph);
     recordGlyphList(listBase + code, glyphTextures[code], glyph);
 }
-} // namespace
 
-Font::Font()
-    : charset("!?#$%&'()*+,-./:;<=>[]@"
-              "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-              "abcdefghijklmnopqrstuvwxyz"
-              "0123456789"
-              "\xE9\xE8\xEE\xEA\xF4\xFB\xE2\xE0\xEF\xF9\xE7"
-              "|{}\xB2\xA3_\xA7\xB5\"\\") {}
-
-GlyphImage rasteriseGlyph(FT_Face face, unsigned char code) {
+GlyphImage rasteriseIndex(FT_Face face, FT_UInt index) {
     GlyphImage glyph;
-    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_DEFAULT))
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT))
         throw std::runtime_error("FT_Load_Glyph failed");
     // 26.6 fixed point to whole pixels, rounding towards minus infinity.
     glyph.advance = static_cast<int>(face->glyph->advance.x >> 6);
@@ -221,6 +303,93 @@ GlyphImage rasteriseGlyph(FT_Face face, unsigned char code) {
         fillTexels(glyph, reinterpret_cast<FT_BitmapGlyph>(copy), largestSide);
     FT_Done_Glyph(copy);
     return glyph;
+}
+
+// A character the font lacks gets glyph 0, the font's own missing-glyph box. One that FreeType
+// cannot load stays empty, with no advance: a text being drawn throws nothing.
+LateGlyph& lateGlyph(const Font& font, FontGlyphs& glyphs, unsigned code) {
+    FT_UInt index = FT_Get_Char_Index(font.face, code);
+    auto found = glyphs.late.find(index);
+    if (found != glyphs.late.end()) return found->second;
+    LateGlyph& late = glyphs.late[index];
+    try {
+        late.image = rasteriseIndex(font.face, index);
+    } catch (const std::runtime_error&) {
+    }
+    late.advance = static_cast<float>(late.image.advance);
+    late.placement = placementOf(late.image);
+    return late;
+}
+
+void makeLateGlyphList(LateGlyph& late) {
+    late.list = glGenLists(1);
+    glGenTextures(1, &late.texture);
+    recordGlyphList(late.list, late.texture, late.image);
+    WaitingGlyph pixels = waitingGlyphOf(late.texture, late.image);
+    uploadWaitingGlyph(pixels);
+    late.image = GlyphImage();
+}
+
+// One character of a text as the font draws it: its list (0 for none), advance and placement.
+struct TextGlyph {
+    unsigned list = 0;
+    float advance = 0.0f;
+    GlyphPlacement placement;
+};
+
+// Codes 10 to 254 are the font's own lists; any other character of a built font (its glyphs
+// given) gets its glyph on first use. Drawing also uploads the pixels and makes the lists that
+// wait.
+TextGlyph textGlyph(const Font& font, FontGlyphs* glyphs, unsigned code, bool drawing) {
+    TextGlyph glyph;
+    if (code <= lastBuiltCode) {
+        glyph.advance = font.advances[code];
+        if (!glyphs) return glyph;
+        glyph.list = font.listBase + code;
+        glyph.placement = glyphs->placements[code];
+        WaitingGlyph& waiting = glyphs->waiting[code];
+        if (drawing && waiting.texture) uploadWaitingGlyph(waiting);
+        return glyph;
+    }
+    if (!glyphs || !font.face) return glyph;
+    LateGlyph& late = lateGlyph(font, *glyphs, code);
+    if (drawing && !late.list) makeLateGlyphList(late);
+    glyph.list = late.list;
+    glyph.advance = late.advance;
+    glyph.placement = late.placement;
+    return glyph;
+}
+
+// A cut font can open and still give every glyph an empty bitmap, and every text would be blank.
+void refuseBlankFont(bool printableInk) {
+    if (!printableInk)
+        throw std::runtime_error(
+            "no printable ASCII glyph has pixels: the font file is probably cut short");
+}
+constexpr int firstPrintable = '!', lastPrintable = '~';
+} // namespace
+
+Font::Font()
+    : charset("!?#$%&'()*+,-./:;<=>[]@"
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+              "abcdefghijklmnopqrstuvwxyz"
+              "0123456789"
+              "\xE9\xE8\xEE\xEA\xF4\xFB\xE2\xE0\xEF\xF9\xE7"
+              "|{}\xB2\xA3_\xA7\xB5\"\\") {}
+
+// GL names are left to the context: at exit it may be gone before the fonts end.
+Font::~Font() {
+    forgetGlyphs(*this);
+    closeFace(*this);
+}
+
+void releaseFont(Font& font) {
+    giveBackGlyphs(font);
+    closeFace(font);
+}
+
+GlyphImage rasteriseGlyph(FT_Face face, unsigned char code) {
+    return rasteriseIndex(face, FT_Get_Char_Index(face, code));
 }
 
 float buildGlyph(FT_Face face, unsigned char code, unsigned int listBase,
@@ -248,17 +417,54 @@ void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs) {
     }
 }
 
-void uploadGlyphs(const Font& font, const std::string& text) {
-    auto found = waitingFonts.find(font.listBase);
-    if (found == waitingFonts.end()) return;
-    WaitingFont& waiting = found->second;
-    for (char c : latin1Text(text)) {
-        WaitingGlyph& glyph = waiting.glyphs[static_cast<unsigned char>(c)];
-        if (!glyph.texture) continue;
-        uploadWaitingGlyph(glyph);
-        waiting.count -= 1;
+std::vector<unsigned int> textLists(const Font& font, const std::string& text) {
+    std::vector<unsigned int> lists;
+    lists.reserve(text.size());
+    FontGlyphs* glyphs = glyphsOf(font);
+    for (size_t at = 0; at < text.size();) {
+        TextCharacter c = characterAt(text, at);
+        at += static_cast<size_t>(c.length);
+        if (unsigned list = textGlyph(font, glyphs, c.code, true).list) lists.push_back(list);
     }
-    if (waiting.count == 0) waitingFonts.erase(found);
+    return lists;
+}
+
+void uploadGlyphs(const Font& font, const std::string& text) {
+    textLists(font, text);
+}
+
+float textWidth(const Font& font, const std::string& text, float scale) {
+    FontGlyphs* glyphs = glyphsOf(font);
+    float sum = 0.0f;
+    for (size_t at = 0; at < text.size();) {
+        TextCharacter c = characterAt(text, at);
+        at += static_cast<size_t>(c.length);
+        sum += textGlyph(font, glyphs, c.code, false).advance;
+    }
+    return sum * scale;
+}
+
+InkBox drawnTextBox(const Font& font, const std::string& text, float scale) {
+    FontGlyphs* glyphs = glyphsOf(font);
+    GlyphInk box;
+    int pen = 0;
+    for (size_t at = 0; at < text.size();) {
+        TextCharacter c = characterAt(text, at);
+        at += static_cast<size_t>(c.length);
+        TextGlyph glyph = textGlyph(font, glyphs, c.code, false);
+        const GlyphInk& ink = glyph.placement.ink;
+        if (ink.inked) {
+            if (!box.inked) box = {true, pen + ink.left, pen + ink.right, ink.bottom, ink.top};
+            box.left = std::min(box.left, pen + ink.left);
+            box.right = std::max(box.right, pen + ink.right);
+            box.bottom = std::min(box.bottom, ink.bottom);
+            box.top = std::max(box.top, ink.top);
+        }
+        // The list moves the pen by the bearing, then by the advance.
+        pen += glyph.placement.bearing + static_cast<int>(glyph.advance);
+    }
+    return {scale * static_cast<float>(box.left), scale * static_cast<float>(box.right),
+            scale * static_cast<float>(box.top), scale * static_cast<float>(box.bottom)};
 }
 
 namespace {
@@ -289,6 +495,7 @@ const char* freeTypeReason(FT_Error error) {
 } // namespace
 
 void openFontFace(Font& font, const std::string& path, int size) {
+    closeFace(font);
     openingError = 0;
     if ((openingError = FT_Init_FreeType(&font.library)))
         throw std::runtime_error("FT_Init_FreeType failed");
@@ -313,6 +520,19 @@ namespace {
 [[noreturn]] void rethrowNamingThePath(const std::string& path, const std::runtime_error& failure) {
     throw std::runtime_error(path + ": " + failure.what());
 }
+
+bool printableInk(const Font& font) {
+    const FontGlyphs* glyphs = glyphsOf(font);
+    for (int code = firstPrintable; glyphs && code <= lastPrintable; ++code)
+        if (glyphs->placements[code].ink.inked) return true;
+    return false;
+}
+
+bool printableInk(const std::vector<GlyphImage>& glyphs) {
+    for (int code = firstPrintable; code <= lastPrintable; ++code)
+        if (placementOf(glyphs[static_cast<size_t>(code)]).ink.inked) return true;
+    return false;
+}
 } // namespace
 
 void buildFont(Font& font, const std::string& path, int size) {
@@ -328,6 +548,7 @@ void buildFont(Font& font, const std::string& path, int size) {
         font.built = true;
         font.size = size;
         buildGlyphs(font);
+        refuseBlankFont(printableInk(font));
     } catch (const std::runtime_error& failure) {
         const char* reason = openingError ? freeTypeReason(openingError) : nullptr;
         throw std::runtime_error(called + failure.what() +
@@ -344,6 +565,7 @@ std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int s
         for (int code = firstBuiltCode + 1; code <= lastBuiltCode; ++code)
             glyphs[static_cast<size_t>(code)] =
                 rasteriseGlyph(font.face, static_cast<unsigned char>(code));
+        refuseBlankFont(printableInk(glyphs));
     } catch (const std::runtime_error& failure) {
         rethrowNamingThePath(path, failure);
     }

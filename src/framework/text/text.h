@@ -14,13 +14,13 @@ namespace taupier {
 // One character of a text from a program, which may be UTF-8 or Latin-1: its code and the
 // bytes it takes.
 struct TextCharacter {
-    unsigned code;
-    int length;
+    unsigned code = 0;
+    int length = 0;
 };
 // The character that starts at the byte: a valid UTF-8 sequence stands for its character, any
 // other byte alone for the Latin-1 character it is.
 TextCharacter characterAt(const std::string& text, size_t at);
-// The text's characters one byte each, the codes fonts and atlases are indexed by; a character
+// The text's characters one byte each, the codes glyph atlases are indexed by; a character
 // above U+00FF becomes "?". A Latin-1 text comes back as it is, unless a run of its bytes reads as
 // a valid UTF-8 sequence (a capital such as A tilde, byte C3, before a sign of bytes 80 to BF).
 std::string latin1Text(const std::string& text);
@@ -36,9 +36,14 @@ void makeUpperCase(std::string& text);
 // Turns the bytes A to Z into small letters, in place; other bytes stay.
 void makeLowerCase(std::string& text);
 
-// One TrueType font rasterised into a texture and a display list per byte code.
+// One TrueType font rasterised into a texture and a display list per byte code, and per other
+// character on its first use. A font owns its GL names and FreeType objects, so it is not copied.
 struct Font {
     Font(); // not built yet, line spacing 1.3, the usual 106-character set
+    // Gives back the FreeType objects and glyph bitmaps; not the GL names (releaseFont does).
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
     bool built = false;
     int size = 0;             // points at 96 dots per inch
     float advances[256] = {}; // pen advance per code in pixels at scale 1; 0 without a glyph
@@ -60,12 +65,17 @@ struct GlyphImage {
     std::vector<unsigned char> texels = {0, 0};
 };
 
-// Opens the font file at the size in points and builds codes 11 to 254; throws runtime_error
-// "buildFont: <path>: <failing step's message>[: FreeType's reason]". A size below 1, and no
-// current GL context (buildFont before createWindow), end the program through fatalError.
+// Opens the font file at the size in points and builds codes 11 to 254, after giving back what
+// the font held; throws runtime_error "buildFont: <path>: <failing step's message>[: FreeType's
+// reason]", also for a font in which no printable ASCII glyph has pixels (a cut file, say). A
+// size below 1, and no current GL context (buildFont before createWindow), end the program
+// through fatalError.
 void buildFont(Font& font, const std::string& path, int size);
-// Starts the font's FreeType library and opens its face at the size, without GL; throws
-// runtime_error (the face's message for a file that is no usable font).
+// Gives back everything the font holds (needs its GL context): it is as before its first build,
+// its line spacing and character set kept.
+void releaseFont(Font& font);
+// Starts the font's FreeType library and opens its face at the size, without GL, after closing
+// the face it had; throws runtime_error (the face's message for a file that is no usable font).
 void openFontFace(Font& font, const std::string& path, int size);
 // Rasterises code's glyph without GL; one that cannot be rendered (or 1-bit bitmaps aside, is
 // not 8-bit grey) comes back empty with its advance. Throws when the glyph cannot be loaded.
@@ -74,21 +84,39 @@ GlyphImage rasteriseGlyph(FT_FaceRec_* face, unsigned char code);
 void buildGlyphs(Font& font);
 // Opens the font as buildFont does and rasterises codes 11 to 254 without GL; throws as buildFont.
 std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int size);
-// Allocates the font's lists and textures and builds them from rasteriseFont's glyphs.
+// Allocates the font's lists and textures, after giving back those it had, and builds them from
+// rasteriseFont's glyphs.
 void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs);
 // Builds code's display list and keeps its pixels for the texture, uploaded on the first draw;
 // returns its advance in pixels (0 when none).
 float buildGlyph(FT_FaceRec_* face, unsigned char code, unsigned int listBase,
                  unsigned int* glyphTextures);
 
-// The four take the text as latin1Text reads it.
+// The edges of a text's inked pixels as drawn at a scale, from the pen position on the baseline,
+// y upwards: columns from left to right, rows from bottom to top. All 0 for a text without ink.
+struct InkBox {
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// Texts are read as characterAt reads them, UTF-8 or Latin-1. A character beyond the lists of
+// codes 10 to 254 (U+00FF and above) gets its glyph on first use, the font's missing-glyph box
+// when the font lacks it.
+
+// The display lists that draw the text, one per character; uploads the pixels that wait and
+// makes the glyphs of characters beyond the lists (printText calls it).
+std::vector<unsigned int> textLists(const Font& font, const std::string& text);
 // Uploads the pixels of the text's glyphs that have not been drawn yet (printText does it).
 void uploadGlyphs(const Font& font, const std::string& text);
 // Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled.
 void printText(const Font& font, float x, float y, const std::string& text, float scale);
-// Sum of the advances of the text's characters, times the scale.
+// Sum of the advances of the text's characters, times the scale; the bearings are not counted.
 float textWidth(const Font& font, const std::string& text, float scale);
+// Where the text's ink lies when drawn at the scale, bearings counted.
+InkBox drawnTextBox(const Font& font, const std::string& text, float scale);
 // Draws the text centred on (x, y) in a box textWidth wide and scale x size high.
 void printTextCentred(const Font& font, float x, float y, const std::string& text, float scale);
+// Draws the text with the middle of its drawnTextBox on (x, y).
+void printTextCentredOnInk(const Font& font, float x, float y, const std::string& text,
+                           float scale);
 
 } // namespace taupier

@@ -32,7 +32,7 @@ void popPixelProjection() {
 } // namespace
 
 void printText(const Font& font, float x, float y, const std::string& text, float scale) {
-    uploadGlyphs(font, text);
+    std::vector<unsigned int> lists = textLists(font, text);
     pushPixelProjection();
     glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
     glMatrixMode(GL_MODELVIEW);
@@ -43,7 +43,8 @@ void printText(const Font& font, float x, float y, const std::string& text, floa
     glAlphaFunc(GL_GREATER, 0.0f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glListBase(font.listBase);
+    // The lists are named in full: those of characters beyond code 254 are not the font's run.
+    glListBase(0);
     // The position is placed before the caller's modelview, so it is never scaled.
     glScalef(scale, scale, 1.0f);
     GLfloat scaledModelview[16];
@@ -52,8 +53,7 @@ void printText(const Font& font, float x, float y, const std::string& text, floa
     glLoadIdentity();
     glTranslatef(x, y, 0.0f);
     glMultMatrixf(scaledModelview);
-    std::string codes = latin1Text(text);
-    glCallLists(static_cast<GLsizei>(codes.size()), GL_UNSIGNED_BYTE, codes.data());
+    glCallLists(static_cast<GLsizei>(lists.size()), GL_UNSIGNED_INT, lists.data());
     glPopMatrix();
     glPopAttrib();
     popPixelProjection();
@@ -62,16 +62,16 @@ void printText(const Font& font, float x, float y, const std::string& text, floa
     glPopMatrix();
 }
 
-float textWidth(const Font& font, const std::string& text, float scale) {
-    float sum = 0.0f;
-    for (char c : latin1Text(text))
-        sum += font.advances[static_cast<unsigned char>(c)];
-    return sum * scale;
-}
-
 void printTextCentred(const Font& font, float x, float y, const std::string& text, float scale) {
     float w = textWidth(font, text, scale);
     printText(font, x - 0.5f * w, y - 0.5f * scale * static_cast<float>(font.size), text, scale);
+}
+
+void printTextCentredOnInk(const Font& font, float x, float y, const std::string& text,
+                           float scale) {
+    InkBox ink = drawnTextBox(font, text, scale);
+    printText(font, x - 0.5f * (ink.left + ink.right), y - 0.5f * (ink.bottom + ink.top), text,
+              scale);
 }
 
 } // namespace taupier

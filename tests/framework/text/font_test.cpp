@@ -169,6 +169,28 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(0, name.find('.'));
     });
 
+// The first half of the game's script font opens, and FreeType gives every glyph of it an empty
+// bitmap: every label would be blank. Both ways of building refuse it, naming the file.
+TEST_F(FontTest, AFontWithoutInkIsRefusedByItsPath) {
+    std::string font = readFileBytes(sourcePath("Images/filbert.ttf"));
+    writeFileBytes("cut.ttf", font.substr(0, font.size() / 2));
+    const std::string message =
+        "cut.ttf: no printable ASCII glyph has pixels: the font file is probably cut short";
+    Font built, rasterised;
+    try {
+        buildFont(built, "cut.ttf", 21);
+        ADD_FAILURE() << "buildFont took the cut font";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), message);
+    }
+    try {
+        rasteriseFont(rasterised, "cut.ttf", 21);
+        ADD_FAILURE() << "rasteriseFont took the cut font";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), message);
+    }
+}
+
 // A bitmap font of one 28-pixel strike (21 points at 96 dots per inch) whose glyphs FreeType
 // hands over as 1-bit bitmaps: A is 3 pixels wide and 2 high, B has no bitmap at all.
 std::string monoFont() {
@@ -217,8 +239,6 @@ TEST(GlyphRaster, AGlyphTooLargeForATextureIsEmpty) {
     EXPECT_EQ(w.textureHeight, 1);
     EXPECT_EQ(w.texels, (std::vector<unsigned char>{0, 0}));
     EXPECT_GT(w.advance, 4096);
-    FT_Done_Face(font.face);
-    FT_Done_FreeType(font.library);
 }
 
 // Texture sides are the smallest powers of two not below the bitmap's (at least 1); every
@@ -339,16 +359,11 @@ TEST_F(FontTest, GlyphsFollowOneAnotherByBearingAndAdvance) {
 TEST_F(FontTest, CodesWithoutGlyphsNeitherDrawNorMoveThePen) {
     Font font;
     buildFont(font, sansPath, 60);
-    // A list made after the font must not be reached through byte 255.
-    GLuint foreign = glGenLists(1);
-    glNewList(foreign, GL_COMPILE);
-    glRectf(0, 0, 1000, 700);
-    glEndList();
     Box plain = feedbackBox([&] { printText(font, 100, 200, "AV", 1); });
     Box mixed = feedbackBox([&] {
         printText(font, 100, 200,
                   "\x01"
-                  "A\n\x09\xFFV\xFF",
+                  "A\n\x09V\x0A",
                   1);
     });
     EXPECT_NEAR(mixed.minX, plain.minX, exact);
@@ -505,9 +520,8 @@ int litPixels(const std::vector<Pixel>& pixels) {
         std::count_if(pixels.begin(), pixels.end(), [](const Pixel& p) { return p.r != 0; }));
 }
 
-// Each byte of the text through the font's display list of that code, with printText's
-// projection, state and placement: how fonts drew texts before they were read as UTF-8.
-void drawBytesThroughTheLists(const Font& font, float x, float y, const std::string& bytes) {
+// The drawing under printText's projection, state and placement at (x, y).
+template <typename Draw> void withPrintTextState(float x, float y, Draw draw) {
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glMatrixMode(GL_PROJECTION);
@@ -524,13 +538,75 @@ void drawBytesThroughTheLists(const Font& font, float x, float y, const std::str
     glAlphaFunc(GL_GREATER, 0.0f);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glListBase(font.listBase);
-    glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
+    draw();
     glPopAttrib();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
+}
+
+// Each byte of the text through the font's display list of that code: how fonts drew texts
+// before they were read as UTF-8.
+void drawBytesThroughTheLists(const Font& font, float x, float y, const std::string& bytes) {
+    withPrintTextState(x, y, [&] {
+        glListBase(font.listBase);
+        glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
+    });
+}
+
+// The glyph FreeType gives a character (glyph 0 for one the font lacks) in a texture made by the
+// test before anything is drawn, laid out as the font's glyph textures are.
+struct GlyphAhead {
+    Rendered r;
+    int tw, th;
+    GLuint texture;
+};
+
+GlyphAhead glyphAhead(FT_Face face, unsigned code) {
+    GlyphAhead g{render(face, static_cast<int>(code)), 0, 0, 0};
+    g.tw = powerOfTwoAtLeast(g.r.width);
+    g.th = powerOfTwoAtLeast(g.r.rows);
+    std::vector<unsigned char> texels(static_cast<size_t>(g.tw) * g.th * 2, 0);
+    for (int j = 0; j < g.r.rows; ++j)
+        for (int i = 0; i < g.r.width; ++i)
+            texels[2 * (j * g.tw + i)] = texels[2 * (j * g.tw + i) + 1] =
+                g.r.grey[j * g.r.width + i];
+    glGenTextures(1, &g.texture);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8_ALPHA8, g.tw, g.th, 0, GL_LUMINANCE_ALPHA,
+                 GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return g;
+}
+
+// The glyphs one after the other as a glyph list moves the pen: bearing, quad, advance.
+void drawGlyphsAhead(const std::vector<GlyphAhead>& glyphs, float x, float y) {
+    withPrintTextState(x, y, [&] {
+        for (const GlyphAhead& g : glyphs) {
+            float w = static_cast<float>(g.r.width), h = static_cast<float>(g.r.rows);
+            float s = w / static_cast<float>(g.tw), t = h / static_cast<float>(g.th);
+            glBindTexture(GL_TEXTURE_2D, g.texture);
+            glTranslatef(static_cast<float>(g.r.left), 0, 0);
+            glPushMatrix();
+            glTranslatef(0, static_cast<float>(g.r.top) - h, 0);
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2f(0, h);
+            glTexCoord2f(0, t);
+            glVertex2f(0, 0);
+            glTexCoord2f(s, t);
+            glVertex2f(w, 0);
+            glTexCoord2f(s, 0);
+            glVertex2f(w, h);
+            glEnd();
+            glPopMatrix();
+            glTranslatef(static_cast<float>(g.r.advance), 0, 0);
+        }
+    });
 }
 
 struct NamedText {
@@ -568,7 +644,7 @@ TEST_F(FontTest, Utf8AndLatin1TextsDrawAndMeasureAlike) {
     const Pair pairs[] = {
         {"a word with two accents", "d\xC3\xA9j\xC3\xA0", "d\xE9j\xE0"},
         {"signs of the upper half", "\xC2\xB2 \xC2\xA3 \xC2\xA7 \xC2\xB5", "\xB2 \xA3 \xA7 \xB5"},
-        {"a character above Latin-1, drawn as a question mark", "5 \xE2\x82\xAC", "5 ?"},
+        {"the last Latin-1 letter, beyond the font's lists", "\xC3\xBF", "\xFF"},
     };
     for (const Pair& p : pairs) {
         std::vector<Pixel> utf8 = lineDrawnBy([&] { printText(font, 40, 300, p.utf8, 1); });
@@ -582,4 +658,121 @@ TEST_F(FontTest, Utf8AndLatin1TextsDrawAndMeasureAlike) {
             lineDrawnBy([&] { printTextCentred(font, 512, 310, p.latin1, 1); });
         EXPECT_TRUE(samePixels(centredUtf8, centredLatin1)) << p.name;
     }
+}
+
+// Characters beyond the font's lists of codes 10 to 254 get their glyphs when first drawn or
+// measured: the glyph the font holds for them, or its missing-glyph box, glyph 0.
+TEST_F(FontTest, CharactersBeyondTheListsDrawAsTheGlyphsBuiltAhead) {
+    Font font;
+    buildFont(font, sansPath, 30);
+    struct BeyondText {
+        const char* name;
+        std::string utf8;
+        std::u32string characters;
+    };
+    const BeyondText texts[] = {
+        {"a French sentence with a dash, a ligature and y with diaeresis",
+         "\xC3\x89t\xC3\xA9 \xC3\xA0 No\xC3\xABl \xE2\x80\x94 d\xC3\xA9j\xC3\xA0 vu ? "
+         "\xC5\x92uvre, \xC3\xBF",
+         U"\u00C9t\u00E9 \u00E0 No\u00EBl \u2014 d\u00E9j\u00E0 vu ? \u0152uvre, \u00FF"},
+        {"y with diaeresis as its Latin-1 byte", "\xFF\xFF", U"\u00FF\u00FF"},
+        {"characters the font lacks, between letters", "a\xE4\xB8\xAD b\xF0\x9F\x98\x80",
+         U"a\u4E2D b\U0001F600"},
+    };
+    for (const BeyondText& t : texts) {
+        std::vector<GlyphAhead> glyphs;
+        float advances = 0;
+        for (char32_t c : t.characters) {
+            glyphs.push_back(glyphAhead(font.face, static_cast<unsigned>(c)));
+            advances += static_cast<float>(glyphs.back().r.advance);
+        }
+        std::vector<Pixel> ahead = lineDrawnBy([&] { drawGlyphsAhead(glyphs, 40, 300); });
+        std::vector<Pixel> drawn = lineDrawnBy([&] { printText(font, 40, 300, t.utf8, 1); });
+        EXPECT_GT(litPixels(drawn), 100) << t.name;
+        EXPECT_TRUE(samePixels(drawn, ahead)) << t.name;
+        // Drawn again, through the glyphs its first drawing made.
+        drawn = lineDrawnBy([&] { printText(font, 40, 300, t.utf8, 1); });
+        EXPECT_TRUE(samePixels(drawn, ahead)) << t.name;
+        EXPECT_FLOAT_EQ(textWidth(font, t.utf8, 0.7f), advances * 0.7f) << t.name;
+        for (const GlyphAhead& g : glyphs)
+            glDeleteTextures(1, &g.texture);
+    }
+}
+
+namespace {
+// The edges of the pixels a drawing inks, black on white so that a texel of any alpha above 0
+// darkens its pixel: columns from left to right, rows from bottom to top, in window pixels.
+struct LitEdges {
+    int count = 0, left = 1 << 20, right = -(1 << 20), bottom = 1 << 20, top = -(1 << 20);
+};
+
+template <typename Draw> LitEdges inkedBy(Draw draw) {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0, 0, 0);
+    draw();
+    std::vector<Pixel> pixels = readPixels(0, 0, 1024, 768);
+    clearTestWindow();
+    LitEdges edges;
+    for (int row = 0; row < 768; ++row)
+        for (int col = 0; col < 1024; ++col) {
+            if (pixels[row * 1024 + col].r == 255) continue;
+            ++edges.count;
+            edges.left = std::min(edges.left, col);
+            edges.right = std::max(edges.right, col + 1);
+            edges.bottom = std::min(edges.bottom, row);
+            edges.top = std::max(edges.top, row + 1);
+        }
+    return edges;
+}
+
+struct InkCase {
+    const char* name;
+    std::string text;
+    float scale;
+    float slack; // pixels; filtering spreads the edges of scaled glyphs over the next pixel
+};
+
+const InkCase inkCases[] = {
+    {"a word", "Taupier", 1, 0},
+    {"twenty m, whose bearings textWidth leaves out", std::string(20, 'm'), 1, 0},
+    {"accents, descenders and a comma", "\xC9t\xE9 gypse, d\xE9j\xE0", 1, 0},
+    {"characters beyond Latin-1", "\xC5\x92uvre \xE2\x80\x94 \xC3\xBF", 1, 0},
+    {"a word at half size", "Taupier", 0.5f, 1},
+    {"a word at one and a half", "No\xEBl", 1.5f, 1},
+};
+} // namespace
+
+TEST_F(FontTest, DrawnTextBoxHoldsTheInkedPixels) {
+    Font font;
+    buildFont(font, sansPath, 30);
+    for (const InkCase& c : inkCases) {
+        InkBox box = drawnTextBox(font, c.text, c.scale);
+        LitEdges lit = inkedBy([&] { printText(font, 100, 300, c.text, c.scale); });
+        ASSERT_GT(lit.count, 0) << c.name;
+        EXPECT_NEAR(lit.left, 100 + box.left, c.slack) << c.name;
+        EXPECT_NEAR(lit.right, 100 + box.right, c.slack) << c.name;
+        EXPECT_NEAR(lit.bottom, 300 + box.bottom, c.slack) << c.name;
+        EXPECT_NEAR(lit.top, 300 + box.top, c.slack) << c.name;
+    }
+    InkBox blank = drawnTextBox(font, "  \n", 1);
+    EXPECT_EQ(inkedBy([&] { printText(font, 100, 300, "  \n", 1); }).count, 0);
+    EXPECT_EQ(blank.left, 0);
+    EXPECT_EQ(blank.right, 0);
+    EXPECT_EQ(blank.top, 0);
+    EXPECT_EQ(blank.bottom, 0);
+}
+
+TEST_F(FontTest, TextCentredOnInkHasItsInkAroundThePoint) {
+    Font font;
+    buildFont(font, sansPath, 30);
+    const float points[][2] = {{512, 384}, {520.5f, 200.25f}};
+    for (const InkCase& c : inkCases)
+        for (const auto& point : points) {
+            LitEdges lit =
+                inkedBy([&] { printTextCentredOnInk(font, point[0], point[1], c.text, c.scale); });
+            ASSERT_GT(lit.count, 0) << c.name;
+            EXPECT_NEAR(0.5f * (lit.left + lit.right), point[0], 1) << c.name;
+            EXPECT_NEAR(0.5f * (lit.bottom + lit.top), point[1], 1) << c.name;
+        }
 }
