@@ -181,7 +181,7 @@ TEST_F(FontTest, AFontWithoutInkIsRefusedByItsPath) {
         buildFont(built, "cut.ttf", 21);
         ADD_FAILURE() << "buildFont took the cut font";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(e.what(), message);
+        EXPECT_EQ(e.what(), "buildFont: " + message);
     }
     try {
         rasteriseFont(rasterised, "cut.ttf", 21);
