@@ -3,8 +3,10 @@
 # temporary prefix, then
 #   cmake      the consumer example configured with find_package, built, and run under Xvfb;
 #   pkgconfig  the same program built with pkg-config's flags alone, and run;
-#   headers    every installed header compiled on its own, and again after a program's own
-#              definitions of names that the desktop, FreeType and SDL also use;
+#   headers    every installed header compiled on its own, after a program's own
+#              definitions of names that the desktop, FreeType and SDL also use, and after
+#              those libraries' headers; a program with its own Font, Texture, mouse and
+#              copyFile beside the framework's;
 #   links      programs without sound link neither SDL's audio nor libsndfile, and run;
 #   reference  the API reference installed beside the headers, a page per header with the
 #              headers' own comments.
@@ -126,32 +128,77 @@ headers)
     # declaration of the same name in a header.
     ownNames='typedef int HWND; typedef int FT_Face; typedef int LONG; typedef int WPARAM;
 typedef int SDL_Surface;'
-    # The headers whose purpose is the desktop's names, for programs that want the window
-    # procedure's messages.
-    desktopHeaders="taupier/win32window.h taupier/nativewinmessages.h"
+    # The libraries a program draws and reads with beside the framework, included first: X11's
+    # Font and Status, FreeType's and SDL's types and macros.
+    read -ra systemFlags <<<"$(pkg-config --cflags freetype2 sdl)"
+    systemHeaders='#include <X11/Xlib.h>
+#include <GL/glx.h>
+#include <SDL/SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H'
     compiles() { # prelude, header
         printf '%s\n#include <%s>\n' "$1" "$2" |
             c++ -std=c++17 -Wall -Wextra -Werror -c -o /dev/null -x c++ - "${cflags[@]}" \
-                2>>"$workDir/headers.log"
+                "${systemFlags[@]}" 2>>"$workDir/headers.log"
     }
     failures=()
-    printf '%-26s %-8s %s\n' header alone "beside a program's own names"
+    printf '%-28s %-8s %-28s %s\n' header alone "beside a program's own names" \
+        "after X11, GLX, SDL, FreeType"
     for header in $headers; do
         alone=passes
         compiles "" "$header" || { alone=FAILS; failures+=("$header alone"); }
         beside=passes
-        if [[ " $desktopHeaders " == *" $header "* ]]; then
-            beside="(the desktop's names)"
-        elif ! compiles "$ownNames" "$header"; then
+        if ! compiles "$ownNames" "$header"; then
             beside=FAILS
             failures+=("$header beside a program's own names")
         fi
-        printf '%-26s %-8s %s\n' "$header" "$alone" "$beside"
+        after=passes
+        if ! compiles "$systemHeaders" "$header"; then
+            after=FAILS
+            failures+=("$header after the system headers")
+        fi
+        printf '%-28s %-8s %-28s %s\n' "$header" "$alone" "$beside" "$after"
     done
     [ "${#failures[@]}" -eq 0 ] || {
         cat "$workDir/headers.log" >&2
         fail "$(printf '%s; ' "${failures[@]}")"
     }
+
+    # A program with a Font, a Texture, a mouse and a copyFile of its own uses the framework's
+    # under their qualified names, and links.
+    {
+        for header in $headers; do echo "#include <$header>"; done
+        cat <<'PROGRAM'
+#include <cstdio>
+
+struct Font {
+    int size = 12;
+};
+struct Texture {
+    unsigned name = 0;
+};
+int mouse = 0;
+bool copyFile(const char*, const char*) { return false; }
+
+int main(int argc, char**) {
+    Font font;
+    Texture texture;
+    taupier::Font framework;
+    taupier::Texture picture{};
+    using taupier::keyFrames;
+    // Never true: the program is linked, not run.
+    if (argc > 5) {
+        taupier::copyFile("a", "b");
+        std::printf("%d %d %d %d\n", taupier::mouse.x, keyFrames[0], framework.size, picture.width);
+    }
+    return font.size + static_cast<int>(texture.name) + mouse + copyFile("a", "b");
+}
+PROGRAM
+    } >"$workDir/ownnames.cpp"
+    # shellcheck disable=SC2046 # pkg-config's output is a list of flags
+    c++ -std=c++17 -Wall -Wextra -Werror "${flags[@]}" "$workDir/ownnames.cpp" -o "$workDir/ownnames" \
+        $(pkg-config --cflags --libs taupier) ||
+        fail "a program with its own Font, Texture, mouse and copyFile does not build"
     ;;
 links)
     # A program that draws text and nothing else, with and without the sound system.
