@@ -1,6 +1,8 @@
-# Install rules. Two components:
-#   game         the binary, its pictures, the launcher and the desktop files (the Debian package)
-#   development  the framework's headers and archives, a CMake package and a pkg-config file
+# Install rules. Three components, each a Debian package:
+#   game         the binary, its pictures, the launcher and the desktop files (taupier)
+#   runtime      the framework's shared libraries (libtaupier1)
+#   development  the framework's headers, link names, CMake package, pkg-config files, reference
+#                and guide (libtaupier-dev)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -64,21 +66,16 @@ install(FILES ${packagingOut}/copyright ${packagingOut}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
 
 # ---------------------------------------------------------------------------------------------
-# The framework for programs of their own. Every library of the list that this tree builds is
-# installed as Taupier::<name>, and every header a program may include in one folder,
-# include/taupier/, so that programs write #include <taupier/shell.h> with a single include
-# path. The build tree holds the same folder, of links to the sources, for the project's examples.
+# The framework for programs of their own: its two shared libraries (the runtime component),
+# and for building on them (the development component) every header a program may include in one
+# folder, include/taupier/, so that programs write #include <taupier/shell.h> with a single
+# include path, a CMake package and pkg-config files. The build tree holds the same folder, of
+# links to the sources, for the project's examples.
 
+# The modules whose headers are installed.
 set(taupierFrameworkLibraries
     files text platform sounddevice systemcalls sound shell graphics math3d util view3d scene nativewin
     startup)
-# The sound libraries are a part of their own, so that programs without sound link neither SDL's
-# audio nor libsndfile.
-set(taupierSoundLibraries sounddevice sound)
-# Imported targets take the names of their folders; the platform folder holds two libraries.
-if(TARGET math3d)
-  set_target_properties(math3d PROPERTIES EXPORT_NAME math)
-endif()
 # Headers that only the tests, the tools or the platform layer itself include.
 set(taupierPrivateHeaders testhooks.h xdisplay.h picturedecoder.h)
 
@@ -87,71 +84,56 @@ set(taupierBuildIncludeDir ${PROJECT_BINARY_DIR}/include)
 file(REMOVE_RECURSE ${taupierBuildIncludeDir}/taupier)
 file(MAKE_DIRECTORY ${taupierBuildIncludeDir}/taupier)
 
-set(taupierInstalled)
-set(taupierLinkFlags)
-set(taupierSoundLinkFlags)
 set(taupierHeaderFolders)
 set(taupierHeaderNames)
 set(taupierHeaderSources)
 foreach(library IN LISTS taupierFrameworkLibraries)
-  if(NOT TARGET ${library})
-    continue()
-  endif()
-  list(APPEND taupierInstalled ${library})
-  get_target_property(exportName ${library} EXPORT_NAME)
-  if(NOT exportName)
-    set(exportName ${library})
-  endif()
-  # Installed archives carry the project's name: a bare libutil.a or libtext.a would clash.
-  set_target_properties(${library} PROPERTIES OUTPUT_NAME taupier-${exportName})
   get_target_property(sourceDir ${library} SOURCE_DIR)
   # The folder's own include path holds for the project's sources; <taupier/...> everywhere.
-  get_target_property(includeDirs ${library} INTERFACE_INCLUDE_DIRECTORIES)
-  list(TRANSFORM includeDirs REPLACE "(.+)" "$<BUILD_INTERFACE:\\1>")
-  set_target_properties(${library} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES
-    "${includeDirs};$<BUILD_INTERFACE:${taupierBuildIncludeDir}>;$<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>")
-  if(NOT sourceDir IN_LIST taupierHeaderFolders)
-    list(APPEND taupierHeaderFolders ${sourceDir})
-    file(GLOB headers ${sourceDir}/*.h)
-    foreach(header IN LISTS headers)
-      get_filename_component(headerName ${header} NAME)
-      if(headerName IN_LIST taupierPrivateHeaders)
-        continue()
-      endif()
-      # One folder for every header: two of one name would hide each other.
-      if(headerName IN_LIST taupierHeaderNames)
-        message(FATAL_ERROR "Two framework headers are named ${headerName}")
-      endif()
-      list(APPEND taupierHeaderNames ${headerName})
-      list(APPEND taupierHeaderSources ${header})
-      file(CREATE_LINK ${header} ${taupierBuildIncludeDir}/taupier/${headerName} SYMBOLIC)
-      install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/taupier
-              COMPONENT development)
-    endforeach()
+  target_include_directories(${library} PUBLIC ${taupierBuildIncludeDir})
+  if(sourceDir IN_LIST taupierHeaderFolders)
+    continue()
   endif()
-  # Static archives link in one pass when each comes before the ones it needs.
-  if(library IN_LIST taupierSoundLibraries)
-    list(PREPEND taupierSoundLinkFlags "-ltaupier-${exportName}")
-  else()
-    list(PREPEND taupierLinkFlags "-ltaupier-${exportName}")
-  endif()
+  list(APPEND taupierHeaderFolders ${sourceDir})
+  file(GLOB headers ${sourceDir}/*.h)
+  foreach(header IN LISTS headers)
+    get_filename_component(headerName ${header} NAME)
+    if(headerName IN_LIST taupierPrivateHeaders)
+      continue()
+    endif()
+    # One folder for every header: two of one name would hide each other.
+    if(headerName IN_LIST taupierHeaderNames)
+      message(FATAL_ERROR "Two framework headers are named ${headerName}")
+    endif()
+    list(APPEND taupierHeaderNames ${headerName})
+    list(APPEND taupierHeaderSources ${header})
+    file(CREATE_LINK ${header} ${taupierBuildIncludeDir}/taupier/${headerName} SYMBOLIC)
+    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/taupier COMPONENT development)
+  endforeach()
 endforeach()
 
-# Taupier::framework: every library but the sound ones, which Taupier::sound brings.
-set(taupierWithoutSound ${taupierInstalled})
-list(REMOVE_ITEM taupierWithoutSound ${taupierSoundLibraries})
-add_library(taupierframework INTERFACE)
-target_link_libraries(taupierframework INTERFACE ${taupierWithoutSound})
-set_target_properties(taupierframework PROPERTIES EXPORT_NAME framework)
-
-install(TARGETS ${taupierInstalled} taupierframework EXPORT TaupierTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# Taupier::framework and Taupier::sound; the link name libtaupier.so goes with the headers.
+set_target_properties(taupierlib PROPERTIES EXPORT_NAME framework)
+set_target_properties(taupiersound PROPERTIES EXPORT_NAME sound)
+install(TARGETS taupierlib taupiersound EXPORT TaupierTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+                NAMELINK_COMPONENT development
+                PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# Installed without their debug sections, which stay in the build tree's libraries.
+foreach(library taupierlib taupiersound)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\"
+    COMMAND_ERROR_IS_FATAL ANY)" COMPONENT runtime)
+endforeach()
 # The command runner's batch interpreter, found on the PATH by programs of the installed framework.
 install(TARGETS taupier-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development)
 set(taupierCMakeDir ${CMAKE_INSTALL_LIBDIR}/cmake/Taupier)
 install(EXPORT TaupierTargets NAMESPACE Taupier:: DESTINATION ${taupierCMakeDir}
         COMPONENT development)
+# The modules' names of earlier versions, each the library that now holds it (TaupierConfig.cmake).
+set(TAUPIER_MODULE_TARGETS
+    files text platform systemcalls shell graphics math util view3d scene nativewin startup)
+set(TAUPIER_SOUND_MODULE_TARGETS sounddevice)
 configure_package_config_file(cmake/TaupierConfig.cmake.in
   ${PROJECT_BINARY_DIR}/cmake/TaupierConfig.cmake INSTALL_DESTINATION ${taupierCMakeDir})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/cmake/TaupierConfigVersion.cmake
@@ -161,21 +143,19 @@ install(FILES ${PROJECT_BINARY_DIR}/cmake/TaupierConfig.cmake
         DESTINATION ${taupierCMakeDir} COMPONENT development)
 
 # pkg-config, relocatable like the CMake package: taupier for the framework, taupier-sound for
-# the sound slots on top of it.
+# the sound slots on top of it. A program links the one library and OpenGL, which it draws with
+# itself; what the libraries link is theirs, listed for a static link only.
 set(taupierPkgConfigDir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH TAUPIER_PC_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${taupierPkgConfigDir}
      ${CMAKE_INSTALL_PREFIX})
-list(JOIN taupierLinkFlags " " TAUPIER_PC_LIBS)
-list(JOIN taupierSoundLinkFlags " " TAUPIER_PC_SOUND_LIBS)
-# The archives need these libraries at link time, but no installed header includes theirs: their
-# link flags are written out as this build found them, so that --cflags gives the one include
-# folder of the framework and nothing else.
+# Their link flags are written out as this build found them, so that --cflags gives the one
+# include folder of the framework and nothing else.
 function(taupier_pkg_config_libs variable)
   execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --libs ${ARGN} OUTPUT_VARIABLE libs
                   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   set(${variable} ${libs} PARENT_SCOPE)
 endfunction()
-taupier_pkg_config_libs(TAUPIER_PC_DEPENDENCY_LIBS gl glx glu glut x11 xrandr freetype2 sdl SDL_image)
+taupier_pkg_config_libs(TAUPIER_PC_DEPENDENCY_LIBS glx glu glut x11 xrandr freetype2 sdl SDL_image)
 taupier_pkg_config_libs(TAUPIER_PC_SOUND_DEPENDENCY_LIBS sdl sndfile)
 foreach(module taupier taupier-sound)
   configure_file(cmake/${module}.pc.in ${PROJECT_BINARY_DIR}/cmake/${module}.pc @ONLY)
