@@ -49,6 +49,10 @@ add_custom_command(OUTPUT ${packagingOut}/changelog.gz
 add_custom_target(packagingfiles ALL
   DEPENDS ${packagingOut}/taupier.6.gz ${packagingOut}/changelog.gz)
 
+# The binary finds the framework's libraries from its own place, in any prefix.
+file(RELATIVE_PATH taupierGameToLibraries ${CMAKE_INSTALL_PREFIX}/${taupierGameDir}
+     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
+set_target_properties(taupier PROPERTIES INSTALL_RPATH "$ORIGIN/${taupierGameToLibraries}")
 install(TARGETS taupier RUNTIME DESTINATION ${taupierGameDir} COMPONENT game)
 install(PROGRAMS ${packagingOut}/taupier DESTINATION ${TAUPIER_COMMAND_DIR} COMPONENT game)
 install(DIRECTORY Images/ DESTINATION ${taupierDataDir}/Images COMPONENT game)
