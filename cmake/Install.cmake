@@ -37,6 +37,7 @@ file(READ Images/licences/filbert.ttf-DancingScript-copyright.txt TAUPIER_SCRIPT
 configure_file(packaging/copyright.in ${packagingOut}/copyright @ONLY)
 configure_file(packaging/taupier.6.in ${packagingOut}/taupier.6 @ONLY)
 configure_file(packaging/changelog.in ${packagingOut}/changelog @ONLY)
+configure_file(packaging/taupier-batch.1.in ${packagingOut}/taupier-batch.1 @ONLY)
 
 # Debian ships manual pages and changelogs compressed, without a time stamp in the gzip header.
 find_program(GZIP_PROGRAM gzip REQUIRED)
@@ -46,8 +47,12 @@ add_custom_command(OUTPUT ${packagingOut}/taupier.6.gz
 add_custom_command(OUTPUT ${packagingOut}/changelog.gz
   COMMAND ${GZIP_PROGRAM} -9nc ${packagingOut}/changelog > ${packagingOut}/changelog.gz
   DEPENDS ${packagingOut}/changelog VERBATIM)
+add_custom_command(OUTPUT ${packagingOut}/taupier-batch.1.gz
+  COMMAND ${GZIP_PROGRAM} -9nc ${packagingOut}/taupier-batch.1 > ${packagingOut}/taupier-batch.1.gz
+  DEPENDS ${packagingOut}/taupier-batch.1 VERBATIM)
 add_custom_target(packagingfiles ALL
-  DEPENDS ${packagingOut}/taupier.6.gz ${packagingOut}/changelog.gz)
+  DEPENDS ${packagingOut}/taupier.6.gz ${packagingOut}/changelog.gz
+          ${packagingOut}/taupier-batch.1.gz)
 
 # The binary finds the framework's libraries from its own place, in any prefix.
 file(RELATIVE_PATH taupierGameToLibraries ${CMAKE_INSTALL_PREFIX}/${taupierGameDir}
@@ -129,8 +134,23 @@ foreach(library taupierlib taupiersound)
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\"
     COMMAND_ERROR_IS_FATAL ANY)" COMPONENT runtime)
 endforeach()
-# The command runner's batch interpreter, found on the PATH by programs of the installed framework.
-install(TARGETS taupier-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development)
+# The command runner's batch interpreter, found on the PATH by programs of the installed
+# framework, with its manual page.
+install(TARGETS taupier-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(FILES ${packagingOut}/taupier-batch.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT runtime)
+# Each package's own copyright and changelog; the development package's folder also holds the
+# guide, the consumer example, and the pictures and font they draw.
+set(taupierRuntimeDocDir ${CMAKE_INSTALL_DATADIR}/doc/libtaupier1)
+set(taupierDevelopmentDocDir ${CMAKE_INSTALL_DATADIR}/doc/libtaupier-dev)
+install(FILES ${packagingOut}/copyright ${packagingOut}/changelog.gz
+        DESTINATION ${taupierRuntimeDocDir} COMPONENT runtime)
+install(FILES ${packagingOut}/copyright ${packagingOut}/changelog.gz docs/framework.md docs/guide.png
+        DESTINATION ${taupierDevelopmentDocDir} COMPONENT development)
+install(FILES examples/guide.cpp examples/consumer/hello.cpp examples/consumer/CMakeLists.txt
+        DESTINATION ${taupierDevelopmentDocDir}/examples COMPONENT development)
+install(FILES Images/Picture1.bmp Images/mine.png Images/arial.ttf
+        DESTINATION ${taupierDevelopmentDocDir}/examples/Images COMPONENT development)
 set(taupierCMakeDir ${CMAKE_INSTALL_LIBDIR}/cmake/Taupier)
 install(EXPORT TaupierTargets NAMESPACE Taupier:: DESTINATION ${taupierCMakeDir}
         COMPONENT development)
@@ -180,32 +200,67 @@ if(DOXYGEN_PROGRAM)
             ${PROJECT_SOURCE_DIR}/cmake/doxygen-filter.awk
     COMMENT "Making the framework's API reference" VERBATIM)
   add_custom_target(docs ALL DEPENDS ${taupierApiDir}/html/index.html)
-  install(DIRECTORY ${taupierApiDir}/html/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/api
+  install(DIRECTORY ${taupierApiDir}/html/ DESTINATION ${taupierDevelopmentDocDir}/api
           COMPONENT development)
 endif()
 
 # ---------------------------------------------------------------------------------------------
-# The Debian package of the game: cpack -G DEB in the build folder.
+# The Debian packages, one per component: cpack -G DEB in the build folder makes taupier (the
+# game), libtaupier1 (the shared libraries) and libtaupier-dev (for building on them).
 
 set(CPACK_PACKAGE_NAME taupier)
 set(CPACK_PACKAGE_VENDOR "The Taupier developers")
 set(CPACK_PACKAGE_CONTACT ${TAUPIER_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mole catcher's mine-clearing game")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${TAUPIER_HOMEPAGE})
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL game)
+set(CPACK_COMPONENTS_ALL game runtime development)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_GROUPING IGNORE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME taupier)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libtaupier1)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libtaupier-dev)
+set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+# Dependencies come from dpkg-shlibdeps, with the versions of the libraries linked; it finds the
+# framework's own libraries in the build tree, and the packages name theirs at this version.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/framework)
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libtaupier1 (= ${PROJECT_VERSION})")
 # The launcher shows a fatal error as a desktop notification when notify-send is there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libnotify-bin)
-# Lines under 80 columns for Debian's control file.
-set(CPACK_PACKAGE_DESCRIPTION "\
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS libnotify-bin)
+# The shlibs file names libtaupier1 at this version for the packages linked with it. The library
+# cache is refreshed by dpkg's ldconfig trigger; CPack still calls ldconfig from the maintainer
+# scripts of a package with libraries, which the lintian overrides shipped with it say.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/triggers)
+install(FILES packaging/libtaupier1.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME libtaupier1 COMPONENT runtime)
+# The headers include nothing beyond the C++ library; OpenGL's is there for pkg-config's gl.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libtaupier1 (= ${PROJECT_VERSION}), libgl-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SHLIBDEPS OFF)
+# Lines under 80 columns for Debian's control file; the first is the summary.
+set(CPACK_DEBIAN_GAME_DESCRIPTION "mole catcher's mine-clearing game
 Taupier is a single-player mine-clearing puzzle in a garden, in French.
 Set the board size, the lives and the time limit, then dig up the cells and
 mark the suspected mines with shovels before the time runs out.")
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "framework of the Taupier game - shared libraries
+The Taupier framework is a small C++17 framework for OpenGL 1.x programs: a
+GLUT window with a continuous frame loop, polled mouse and keyboard, a frame
+clock, textures, sprites, TrueType and bitmap-atlas text, a 3D camera with
+picking, scene primitives, file and text utilities (libtaupier), and sound
+slots played in segments with fade-outs (libtaupier-sound).
+This package holds the shared libraries and the command runner's batch
+interpreter.")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "framework of the Taupier game - development files
+The Taupier framework is a small C++17 framework for OpenGL 1.x programs: a
+GLUT window with a continuous frame loop, polled mouse and keyboard, a frame
+clock, textures, sprites, TrueType and bitmap-atlas text, a 3D camera with
+picking, scene primitives, file and text utilities, and sound slots.
+This package holds the headers, the CMake package (find_package(Taupier)),
+the pkg-config files (taupier, taupier-sound), the API reference, and the
+framework's guide with its example programs and the pictures they draw.")
 include(CPack)
