@@ -128,17 +128,19 @@ install(TARGETS taupierlib taupiersound EXPORT TaupierTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
                 NAMELINK_COMPONENT development
                 PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-# Installed without their debug sections, which stay in the build tree's libraries.
-foreach(library taupierlib taupiersound)
-  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\"
-    COMMAND_ERROR_IS_FATAL ANY)" COMPONENT runtime)
-endforeach()
 # The command runner's batch interpreter, found on the PATH by programs of the installed
 # framework, with its manual page.
 install(TARGETS taupier-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES ${packagingOut}/taupier-batch.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT runtime)
+# Installed without their debug sections, which stay in the build tree's files.
+foreach(file ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:taupierlib>
+             ${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:taupiersound>
+             ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:taupier-batch>)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\" COMMAND_ERROR_IS_FATAL ANY)"
+    COMPONENT runtime)
+endforeach()
 # Each package's own copyright and changelog; the development package's folder also holds the
 # guide, the consumer example, and the pictures and font they draw.
 set(taupierRuntimeDocDir ${CMAKE_INSTALL_DATADIR}/doc/libtaupier1)
