@@ -23,7 +23,7 @@ installComponent "$build" runtime "" "$prefix"
 installComponent "$build" development "" "$prefix"
 libdir=$(dirname "$(find "$prefix" -name libtaupier.so.1)")
 # Programs built on pkg-config's flags find the libraries of a private prefix so.
-rpath=(-Wl,-rpath,"$libdir")
+rpath=("-Wl,-rpath,$libdir")
 [ -z "$(find "$prefix" -name testhooks.h)" ] || fail "a test-only header is installed"
 if grep -rqE 'holdTickCounter|soundDeviceCounts' "$prefix/include"; then
     fail "an installed header declares a test hook"

@@ -40,8 +40,9 @@ TABLE
 shared=$(for deb in "$workDir"/package/*.deb; do dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}'; done |
     sort | uniq -d)
 [ -z "$shared" ] || fail "files in two packages: $shared"
-[ -z "$(dpkg-deb -f "$(debOf libtaupier1)" Depends | grep -o 'libtaupier')" ] ||
+if dpkg-deb -f "$(debOf libtaupier1)" Depends | grep -q libtaupier; then
     fail "libtaupier1 depends on itself"
+fi
 apt-get install --simulate --no-install-recommends "$workDir"/package/*.deb >"$workDir/apt.log" 2>&1 ||
     { cat "$workDir/apt.log"; fail "the three packages do not install together"; }
 
