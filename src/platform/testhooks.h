@@ -5,11 +5,12 @@
 
 #include "sounddevice.h"
 
+// The hooks are the tests' own: hidden from the names the shared libraries export.
 namespace taupier::platform {
 
 // Freezes the tick counter at the given value (for driving frames by hand); negative resumes real
 // time.
-void holdTickCounter(int64_t ticks);
+[[gnu::visibility("hidden")]] void holdTickCounter(int64_t ticks);
 
 // Calls made on a device since it was created.
 struct SoundDeviceCounts {
@@ -17,6 +18,6 @@ struct SoundDeviceCounts {
     int channelCalls; // calls of the five soundChannel operations above the readouts
 };
 // The device's call counts.
-SoundDeviceCounts soundDeviceCounts(SoundDevice* device);
+[[gnu::visibility("hidden")]] SoundDeviceCounts soundDeviceCounts(SoundDevice* device);
 
 } // namespace taupier::platform

@@ -3,9 +3,13 @@
 # temporary prefix, then
 #   cmake      the consumer example configured with find_package, built, and run under Xvfb;
 #   pkgconfig  the same program built with pkg-config's flags alone, and run;
-#   headers    every installed header compiled on its own, and again after a program's own
-#              definitions of names that the desktop, FreeType and SDL also use;
-#   links      programs without sound link neither SDL's audio nor libsndfile, and run;
+#   headers    every installed header compiled on its own, after a program's own
+#              definitions of names that the desktop, FreeType and SDL also use, and after
+#              those libraries' headers; a program with its own Font, Texture, mouse and
+#              copyFile beside the framework's;
+#   links      a program on every module links through pkg-config and CMake; programs without
+#              sound link neither SDL nor libsndfile, and run; the libraries export the
+#              framework's names alone, and are installed without debug sections;
 #   reference  the API reference installed beside the headers, a page per header with the
 #              headers' own comments.
 # Usage: development.sh MODE BUILD_FOLDER SOURCE_FOLDER [COMPILER FLAGS...]
@@ -15,7 +19,11 @@ shift 3
 flags=("$@") # the sanitizers of a sanitized build, which its archives need at link time
 
 prefix=$workDir/prefix
+installComponent "$build" runtime "" "$prefix"
 installComponent "$build" development "" "$prefix"
+libdir=$(dirname "$(find "$prefix" -name libtaupier.so.1)")
+# Programs built on pkg-config's flags find the libraries of a private prefix so.
+rpath=("-Wl,-rpath,$libdir")
 [ -z "$(find "$prefix" -name testhooks.h)" ] || fail "a test-only header is installed"
 if grep -rqE 'holdTickCounter|soundDeviceCounts' "$prefix/include"; then
     fail "an installed header declares a test hook"
@@ -102,11 +110,11 @@ pkgconfig)
     [ "$(pkg-config --modversion taupier)" = "$(sed -n 's/^Version: //p' "$PKG_CONFIG_PATH/taupier.pc")" ]
     # shellcheck disable=SC2046 # pkg-config's output is a list of flags
     c++ -std=c++17 "${flags[@]}" "$source/examples/consumer/hello.cpp" -o "$workDir/hello" \
-        $(pkg-config --cflags --libs taupier) || fail "hello.cpp does not build with pkg-config"
+        $(pkg-config --cflags --libs taupier) "${rpath[@]}" || fail "hello.cpp does not build with pkg-config"
     # The guide's program, as docs/framework.md tells a programmer to build it.
     # shellcheck disable=SC2046
     c++ -std=c++17 "${flags[@]}" "$source/examples/guide.cpp" -o "$workDir/guide" \
-        $(pkg-config --cflags --libs taupier) || fail "guide.cpp does not build with pkg-config"
+        $(pkg-config --cflags --libs taupier) "${rpath[@]}" || fail "guide.cpp does not build with pkg-config"
     runConsumer "$workDir/hello"
     ;;
 headers)
@@ -126,34 +134,122 @@ headers)
     # declaration of the same name in a header.
     ownNames='typedef int HWND; typedef int FT_Face; typedef int LONG; typedef int WPARAM;
 typedef int SDL_Surface;'
-    # The headers whose purpose is the desktop's names, for programs that want the window
-    # procedure's messages.
-    desktopHeaders="taupier/win32window.h taupier/nativewinmessages.h"
+    # The libraries a program draws and reads with beside the framework, included first: X11's
+    # Font and Status, FreeType's and SDL's types and macros.
+    read -ra systemFlags <<<"$(pkg-config --cflags freetype2 sdl)"
+    systemHeaders='#include <X11/Xlib.h>
+#include <GL/glx.h>
+#include <SDL/SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H'
     compiles() { # prelude, header
         printf '%s\n#include <%s>\n' "$1" "$2" |
             c++ -std=c++17 -Wall -Wextra -Werror -c -o /dev/null -x c++ - "${cflags[@]}" \
-                2>>"$workDir/headers.log"
+                "${systemFlags[@]}" 2>>"$workDir/headers.log"
     }
     failures=()
-    printf '%-26s %-8s %s\n' header alone "beside a program's own names"
+    printf '%-28s %-8s %-28s %s\n' header alone "beside a program's own names" \
+        "after X11, GLX, SDL, FreeType"
     for header in $headers; do
         alone=passes
         compiles "" "$header" || { alone=FAILS; failures+=("$header alone"); }
         beside=passes
-        if [[ " $desktopHeaders " == *" $header "* ]]; then
-            beside="(the desktop's names)"
-        elif ! compiles "$ownNames" "$header"; then
+        if ! compiles "$ownNames" "$header"; then
             beside=FAILS
             failures+=("$header beside a program's own names")
         fi
-        printf '%-26s %-8s %s\n' "$header" "$alone" "$beside"
+        after=passes
+        if ! compiles "$systemHeaders" "$header"; then
+            after=FAILS
+            failures+=("$header after the system headers")
+        fi
+        printf '%-28s %-8s %-28s %s\n' "$header" "$alone" "$beside" "$after"
     done
     [ "${#failures[@]}" -eq 0 ] || {
         cat "$workDir/headers.log" >&2
         fail "$(printf '%s; ' "${failures[@]}")"
     }
+
+    # A program with a Font, a Texture, a mouse and a copyFile of its own uses the framework's
+    # under their qualified names, and links.
+    {
+        for header in $headers; do echo "#include <$header>"; done
+        cat <<'PROGRAM'
+#include <cstdio>
+
+struct Font {
+    int size = 12;
+};
+struct Texture {
+    unsigned name = 0;
+};
+int mouse = 0;
+bool copyFile(const char*, const char*) { return false; }
+
+int main(int argc, char**) {
+    Font font;
+    Texture texture;
+    taupier::Font framework;
+    taupier::Texture picture{};
+    using taupier::keyFrames;
+    // Never true: the program is linked, not run.
+    if (argc > 5) {
+        taupier::copyFile("a", "b");
+        std::printf("%d %d %d %d\n", taupier::mouse.x, keyFrames[0], framework.size, picture.width);
+    }
+    return font.size + static_cast<int>(texture.name) + mouse + copyFile("a", "b");
+}
+PROGRAM
+    } >"$workDir/ownnames.cpp"
+    # shellcheck disable=SC2046 # pkg-config's output is a list of flags
+    c++ -std=c++17 -Wall -Wextra -Werror "${flags[@]}" "$workDir/ownnames.cpp" -o "$workDir/ownnames" \
+        $(pkg-config --cflags --libs taupier-sound) "${rpath[@]}" ||
+        fail "a program with its own Font, Texture, mouse and copyFile does not build"
     ;;
 links)
+    # Every program links only the libraries it names: none comes in through another.
+    noAsNeeded=-Wl,--no-as-needed
+    # A call into every module, the glyph atlas's reader among them (whose archive once came
+    # before the text reader's on pkg-config's line). Linked, not run.
+    cat >"$workDir/everymodule.cpp" <<'PROGRAM'
+#include <taupier/files.h>
+#include <taupier/graphics.h>
+#include <taupier/nativewin.h>
+#include <taupier/platform.h>
+#include <taupier/scene.h>
+#include <taupier/shell.h>
+#include <taupier/sound.h>
+#include <taupier/startup.h>
+#include <taupier/text.h>
+#include <taupier/util.h>
+#include <taupier/vecmath.h>
+#include <taupier/view3d.h>
+
+using namespace taupier;
+
+int main(int argc, char** argv) {
+    if (argc < 99) return 0;
+    initFramework(initSound);
+    createWindow(app, 1024, 768, "every module");
+    GlyphAtlas atlas;
+    loadGlyphAtlas(atlas, argv[1]);
+    Vec3 v;
+    setVec3(v, 1, 2, 3);
+    AnimatedFloat a;
+    setAnimated(a, 1);
+    GlState state;
+    saveGlState(state);
+    resetNativeWindow();
+    return fileExists(fileNamePart(argv[0])) + static_cast<int>(platform::tickCounter()) +
+           static_cast<int>(intToText(1).size());
+}
+PROGRAM
+    # shellcheck disable=SC2046 # pkg-config's output is a list of flags
+    c++ -std=c++17 "${flags[@]}" "$workDir/everymodule.cpp" -o "$workDir/everymodule-pc" \
+        "$noAsNeeded" $(pkg-config --cflags --libs taupier-sound) "${rpath[@]}" ||
+        fail "a program on every module does not link with pkg-config"
+    echo "pkg-config --libs taupier-sound: $(pkg-config --libs taupier-sound)"
+
     # A program that draws text and nothing else, with and without the sound system.
     cat >"$workDir/words.cpp" <<'PROGRAM'
 #include <taupier/shell.h>
@@ -187,50 +283,80 @@ int main() {
     runMainLoop(app);
 }
 PROGRAM
-    # On the CMake targets, which bring only what each library needs.
-    cat >"$workDir/CMakeLists.txt" <<'PROJECT'
+    # On the CMake targets: the modules' names and the libraries' own.
+    mkdir "$workDir/cmake"
+    cp "$workDir/everymodule.cpp" "$workDir/words.cpp" "$workDir/cmake/"
+    cat >"$workDir/cmake/CMakeLists.txt" <<'PROJECT'
 cmake_minimum_required(VERSION 3.25)
 project(words CXX)
 find_package(Taupier REQUIRED)
+add_executable(everymodule everymodule.cpp)
+target_link_libraries(everymodule PRIVATE Taupier::framework Taupier::sound)
 add_executable(words words.cpp)
 target_link_libraries(words PRIVATE Taupier::startup Taupier::shell Taupier::text)
 add_executable(words-sound words.cpp)
 target_compile_definitions(words-sound PRIVATE WITH_SOUND)
 target_link_libraries(words-sound PRIVATE Taupier::startup Taupier::shell Taupier::text Taupier::sound)
 PROJECT
-    cmake -S "$workDir" -B "$workDir/words-build" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]}" >/dev/null ||
-        fail "the text-only project does not configure"
-    cmake --build "$workDir/words-build" >/dev/null || fail "the text-only project does not build"
-    cp "$workDir/words-build/words" "$workDir/words-build/words-sound" "$workDir/"
+    cmake -S "$workDir/cmake" -B "$workDir/words-build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_CXX_FLAGS="${flags[*]}" -DCMAKE_EXE_LINKER_FLAGS="${flags[*]} $noAsNeeded" \
+        >/dev/null || fail "the CMake project on the framework does not configure"
+    cmake --build "$workDir/words-build" >/dev/null || fail "the CMake project on the framework does not build"
+    cp "$workDir/words-build/everymodule" "$workDir/words-build/words" \
+        "$workDir/words-build/words-sound" "$workDir/"
     # On pkg-config: taupier without the sound libraries, taupier-sound with them.
-    for refused in -ltaupier-sound -lsndfile; do
+    for refused in -ltaupier-sound -lsndfile -lSDL; do
         [[ " $(pkg-config --libs taupier) " != *" $refused "* ]] ||
             fail "pkg-config --libs taupier gives $refused"
     done
     # shellcheck disable=SC2046 # pkg-config's output is a list of flags
+    c++ -std=c++17 "${flags[@]}" "$workDir/words.cpp" -o "$workDir/words-pc" "$noAsNeeded" \
+        $(pkg-config --cflags --libs taupier) "${rpath[@]}" || fail "a program on taupier does not build"
+    # shellcheck disable=SC2046
     c++ -std=c++17 "${flags[@]}" -DWITH_SOUND "$workDir/words.cpp" -o "$workDir/words-sound-pc" \
-        $(pkg-config --cflags --libs taupier-sound) || fail "a program on taupier-sound does not build"
+        "$noAsNeeded" $(pkg-config --cflags --libs taupier-sound) "${rpath[@]}" ||
+        fail "a program on taupier-sound does not build"
     # shellcheck disable=SC2046
     c++ -std=c++17 "${flags[@]}" "$source/examples/consumer/hello.cpp" -o "$workDir/hello" \
-        $(pkg-config --cflags --libs taupier) || fail "hello.cpp does not build with pkg-config"
-    # Program | loaded (ldd) or linked (its own NEEDED) | libraries it must not have | libraries
-    # it must have. Debian's SDL 1.2 loads PulseAudio's client, which loads libsndfile: hello,
-    # whose PNG picture SDL_image decodes, loads both SDL and libsndfile, but links no sound.
-    while read -r program how refused wanted; do
+        "$noAsNeeded" $(pkg-config --cflags --libs taupier) "${rpath[@]}" ||
+        fail "hello.cpp does not build with pkg-config"
+    ln -s "$libdir/libtaupier.so.1" "$libdir/libtaupier-sound.so.1" "$workDir/"
+    # File | the libraries it must not link | the libraries it must link (its own NEEDED entries).
+    # SDL and libsndfile are the libraries', never a program's; the sound library's alone.
+    while read -r program refused wanted; do
         [ "$refused" = - ] && refused=
-        [ "$wanted" = - ] && wanted=
-        for library in ${refused//,/ }; do refuseLibrary "$how" "$workDir/$program" "$library"; done
+        for library in ${refused//,/ }; do refuseLibrary linked "$workDir/$program" "$library"; done
         for library in ${wanted//,/ }; do
-            librariesOf "$how" "$workDir/$program" | grep -q "^$library" ||
-                fail "$program has not $library: $(librariesOf "$how" "$workDir/$program" | xargs)"
+            librariesOf linked "$workDir/$program" | grep -qx "$library" ||
+                fail "$program does not link $library: $(librariesOf linked "$workDir/$program" | xargs)"
         done
     done <<'TABLE'
-words          loaded libSDL,libsndfile  -
-words-sound    linked -                  libSDL-1.2,libsndfile
-words-sound-pc linked -                  libSDL-1.2,libsndfile
-hello          linked libsndfile         libSDL_image
+everymodule-pc        libSDL,libsndfile                  libtaupier-sound.so.1,libtaupier.so.1
+everymodule           libSDL,libsndfile                  libtaupier-sound.so.1,libtaupier.so.1
+words                 libSDL,libsndfile,libtaupier-sound libtaupier.so.1
+words-pc              libSDL,libsndfile,libtaupier-sound libtaupier.so.1
+words-sound           libSDL,libsndfile                  libtaupier-sound.so.1,libtaupier.so.1
+words-sound-pc        libSDL,libsndfile                  libtaupier-sound.so.1,libtaupier.so.1
+hello                 libSDL,libsndfile,libtaupier-sound libtaupier.so.1
+libtaupier.so.1       libsndfile,libtaupier-sound        libSDL_image-1.2.so.0
+libtaupier-sound.so.1 -                                  libtaupier.so.1,libsndfile.so.1
 TABLE
+    for program in words words-pc words-sound words-sound-pc; do
+        echo "$program: $(librariesOf linked "$workDir/$program" | xargs)"
+    done
+
+    # Library | its name | what it exports beside namespace taupier: nothing; no debug sections.
+    for library in libtaupier.so.1 libtaupier-sound.so.1; do
+        file=$libdir/$library
+        soname=$(readelf -d "$file" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+        [ "$soname" = "$library" ] || fail "$library has the name $soname"
+        [[ $(readlink -f "$file") == *"$library.0.0" ]] || fail "$library is not version 1.0.0"
+        others=$(nm -DC --defined-only "$file" | cut -d' ' -f3- |
+            grep -v -e '^taupier::' -e '^typeinfo for taupier::' -e '^typeinfo name for taupier::' -e '^TAUPIER_1$' || true)
+        [ -z "$others" ] || fail "$library exports $others"
+        ! readelf -SW "$file" | grep -q '\.debug_' || fail "$library is installed with debug sections"
+        echo "$library: $(nm -D --defined-only "$file" | wc -l) names, $(stat -c %s "$(readlink -f "$file")") bytes"
+    done
     runConsumer "$workDir/words"
     runConsumer "$workDir/words-sound-pc"
     ;;

@@ -43,11 +43,14 @@ class Launcher : public ::testing::Test {
         prefix = root + "/prefix";
         home = root + "/home";
         fs::create_directories(home);
-        ASSERT_EQ(std::system(("\"" CMAKE_COMMAND "\" --install \"" TAUPIER_BUILD_DIR
-                               "\" --component game --prefix \"" +
-                               prefix + "\" >/dev/null")
-                                  .c_str()),
-                  0);
+        // The game and the framework's libraries it runs on.
+        for (const char* component : {"game", "runtime"})
+            ASSERT_EQ(
+                std::system(("\"" CMAKE_COMMAND "\" --install \"" TAUPIER_BUILD_DIR
+                             "\" --component " +
+                             std::string(component) + " --prefix \"" + prefix + "\" >/dev/null")
+                                .c_str()),
+                0);
         // A notification is recorded by a stand-in of notify-send, seen through a session bus
         // address that leads nowhere.
         fs::create_directories(root + "/stubs");

@@ -5,6 +5,8 @@
 
 struct SDL_Surface;
 
+// Internal to the framework: kept out of the shared libraries' exported names.
+#pragma GCC visibility push(hidden)
 namespace taupier {
 
 // Decodes a picture file's bytes with the one decoder its extension names (jpg, jpeg, png, tga)
@@ -14,3 +16,4 @@ namespace taupier {
 SDL_Surface* decodePicture(const std::string& bytes, const std::string& path, int maxSide);
 
 } // namespace taupier
+#pragma GCC visibility pop

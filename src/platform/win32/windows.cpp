@@ -16,6 +16,8 @@
 
 namespace taupier::platform {
 
+// Internal to the framework: kept out of the shared libraries' exported names.
+#pragma GCC visibility push(hidden)
 namespace win32 {
 // X sizes are 16-bit and never 0.
 constexpr int largestSize = 32767;
@@ -263,6 +265,7 @@ bool sameClass(const WNDCLASSA& a, const WNDCLASSA& b) {
            a.cursor == b.cursor && a.background == b.background;
 }
 } // namespace win32
+#pragma GCC visibility pop
 
 using namespace win32;
 

@@ -18,6 +18,8 @@ struct DeviceContext {
     GLXFBConfig config;
 };
 
+// Internal to the framework: kept out of the shared libraries' exported names.
+#pragma GCC visibility push(hidden)
 namespace win32 {
 struct WindowClass {
     std::string name;
@@ -64,5 +66,6 @@ void rootSize(int& width, int& height);
 // Tells the window manager, or the window's state property, whether the window is full-screen.
 void writeFullscreenState(const WindowRecord& record);
 } // namespace win32
+#pragma GCC visibility pop
 
 } // namespace taupier::platform
