@@ -32,6 +32,12 @@ FILE* openForWriting(const std::string& path) {
     if (!stream) close(fd);
     return stream;
 }
+
+// Writes the bytes; false when the stream took fewer, or an earlier buffered write failed (the
+// failure stays flagged on the stream until it is closed).
+bool writeBytes(FILE* stream, const void* bytes, size_t count) {
+    return std::fwrite(bytes, 1, count, stream) == count && !std::ferror(stream);
+}
 } // namespace
 
 void throwFatalErrors(bool on) {
@@ -137,31 +143,34 @@ bool openOutput(OutputFile& file, const std::string& path) {
     return file.stream != nullptr;
 }
 
-void closeOutput(OutputFile& file) {
-    if (!file.stream) return;
-    std::fclose(file.stream);
+bool closeOutput(OutputFile& file) {
+    if (!file.stream) return true;
+    // The last buffered bytes reach the file only now: a full disk often shows here first.
+    bool written = !std::ferror(file.stream);
+    written = std::fclose(file.stream) == 0 && written;
     file.stream = nullptr;
+    return written;
 }
 
 bool writeNewlines(OutputFile& file, int count) {
     if (!file.stream) return false;
-    for (int i = 0; i < count; ++i)
-        std::fwrite("\r\n", 1, 2, file.stream);
-    return true;
+    bool written = !std::ferror(file.stream);
+    for (int i = 0; i < count && written; ++i)
+        written = writeBytes(file.stream, "\r\n", 2);
+    return written;
 }
 
 bool writeText(OutputFile& file, const std::string& text, bool newline) {
     if (!file.stream) return false;
-    std::fwrite(text.data(), 1, text.size(), file.stream);
-    if (newline) std::fwrite("\r\n", 1, 2, file.stream);
-    return true;
+    return writeBytes(file.stream, text.data(), text.size()) &&
+           (!newline || writeBytes(file.stream, "\r\n", 2));
 }
 
 bool writeLines(OutputFile& file, const std::vector<std::string>& lines) {
     if (!file.stream) return false;
     for (const std::string& line : lines)
-        writeText(file, line, true);
-    return true;
+        if (!writeText(file, line, true)) return false;
+    return !std::ferror(file.stream);
 }
 
 bool writeSized(OutputFile& file, const std::string& text) {
@@ -170,9 +179,7 @@ bool writeSized(OutputFile& file, const std::string& text) {
     unsigned char length[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
                                static_cast<unsigned char>(n >> 16),
                                static_cast<unsigned char>(n >> 24)};
-    std::fwrite(length, 1, 4, file.stream);
-    std::fwrite(text.data(), 1, text.size(), file.stream);
-    return true;
+    return writeBytes(file.stream, length, 4) && writeBytes(file.stream, text.data(), text.size());
 }
 
 bool openInput(InputFile& file, const std::string& path) {

@@ -225,8 +225,10 @@ bool writeFixedText(OutputFile& file, const std::string& text) {
     char field[fixedFieldSize] = {};
     std::string kept = beforeZero(text.data(), text.size());
     std::memcpy(field, kept.data(), std::min(kept.size(), fixedFieldSize - 1));
-    if (file.stream) std::fwrite(field, 1, fixedFieldSize, file.stream);
-    return true;
+    // A closed record writes nothing and says nothing, as it always did; a failed write says so.
+    if (!file.stream) return true;
+    return std::fwrite(field, 1, fixedFieldSize, file.stream) == fixedFieldSize &&
+           !std::ferror(file.stream);
 }
 
 bool readFixedText(InputFile& file, std::string& text) {
@@ -250,12 +252,15 @@ bool readSizedText(InputFile& file, std::string& text) {
 
 bool writeFloatsText(OutputFile& file, const float* values, int count, bool sixDecimals,
                      bool newline) {
+    // A closed record writes nothing and says nothing, as it always did; a failed write says so.
+    bool written = true;
     for (int i = 0; i < count; ++i) {
-        writeText(file, sixDecimals ? floatToText(values[i]) : floatToTextFixed2(values[i]), false);
-        if (i + 1 < count) writeText(file, " ", false);
+        std::string text = sixDecimals ? floatToText(values[i]) : floatToTextFixed2(values[i]);
+        written = writeText(file, text, false) && written;
+        if (i + 1 < count) written = writeText(file, " ", false) && written;
     }
-    if (newline) writeNewlines(file, 1);
-    return true;
+    if (newline) written = writeNewlines(file, 1) && written;
+    return written || !file.stream;
 }
 
 bool writeIntText(OutputFile& file, int value, bool newline) {

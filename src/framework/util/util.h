@@ -107,6 +107,9 @@ float readValueFloat(TextBuffer& buffer);
 
 // --- Key-value text files ("key = value" lines, "//" comments) ---
 
+// The largest file loadLines reads: settings files are small.
+constexpr long long keyValueFileLimit = 16LL << 20;
+
 struct KeyValueFile {
     std::vector<std::string> lines;            // the file's lines, without line ends
     std::map<std::string, std::string> values; // key to value, keys compared byte-wise
@@ -161,13 +164,15 @@ void deleteFile(const std::string& path);
 // Deletes every file of the folder whose name matches the wildcard pattern; a name is used
 // exactly as the folder lists it.
 void deleteMatchingFiles(const std::string& folder, const std::string& pattern);
-// Writes a 100-byte field: the text's first 99 bytes at most, up to a zero byte, then zeros.
+// Writes a 100-byte field: the text's first 99 bytes at most, up to a zero byte, then zeros;
+// false when a write failed.
 bool writeFixedText(OutputFile& file, const std::string& text);
 // Reads a 100-byte field up to its first zero byte; false, text kept, when closed or short.
 bool readFixedText(InputFile& file, std::string& text);
 // Reads a length, then its bytes up to a zero; false, text kept, if closed, short or not 0..999.
 bool readSizedText(InputFile& file, std::string& text);
-// Writes the floats with six decimals or two, a blank between them, CR LF after when asked.
+// Writes the floats with six decimals or two, a blank between them, CR LF after when asked;
+// false when a write failed.
 bool writeFloatsText(OutputFile& file, const float* values, int count, bool sixDecimals,
                      bool newline);
 // Writes the integer as decimal text, CR LF after when asked; writeText's result.

@@ -181,3 +181,43 @@ TEST_F(FileWriters, InputOpensAndCloses) {
     EXPECT_EQ(in.stream, nullptr);
     closeInput(in);
 }
+
+// On a full disk (no file may grow) every writer says it failed: at once when its bytes pass
+// the stream's buffer, else at the close, which writes what the buffer still holds.
+TEST_F(FileWriters, AFullDiskIsAFailedWriteOrAFailedClose) {
+    const std::string pastTheBuffer(1 << 16, 'x');
+    struct Case {
+        const char* name;
+        bool (*write)(OutputFile&, const std::string&);
+        bool writeFails; // false: the bytes stay in the buffer until the close
+    } cases[] = {
+        {"a short text", [](OutputFile& o, const std::string&) { return writeText(o, "ab", true); },
+         false},
+        {"a text past the buffer",
+         [](OutputFile& o, const std::string& big) { return writeText(o, big, false); }, true},
+        {"lines past the buffer",
+         [](OutputFile& o, const std::string& big) {
+             return writeLines(o, {"a", big, "b"});
+         },
+         true},
+        {"a sized text past the buffer",
+         [](OutputFile& o, const std::string& big) { return writeSized(o, big); }, true},
+        {"newlines past the buffer",
+         [](OutputFile& o, const std::string&) { return writeNewlines(o, 1 << 15); }, true},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = withFileSizeLimit(0, [&] {
+            OutputFile out;
+            if (!openOutput(out, "full.bin")) return 10;
+            bool written = c.write(out, pastTheBuffer);
+            bool closed = closeOutput(out);
+            return (written ? 1 : 0) + (closed ? 2 : 0);
+        });
+        EXPECT_EQ(run.status, c.writeFails ? 0 : 1) << c.name << ": 1 = written, 2 = closed";
+    }
+    OutputFile roomy;
+    ASSERT_TRUE(openOutput(roomy, "roomy.bin"));
+    EXPECT_TRUE(writeText(roomy, pastTheBuffer, true));
+    EXPECT_TRUE(closeOutput(roomy));
+    EXPECT_TRUE(closeOutput(roomy)) << "a closed record has nothing to lose";
+}

@@ -526,3 +526,35 @@ TEST_F(FieldTest, NumbersAsText) {
     EXPECT_FALSE(writeIntText(out, 1, true)); // closed now
     EXPECT_TRUE(writeFloatsText(out, values, 1, true, true));
 }
+
+// On a full disk (no file may grow) the field and number writers say they failed once their
+// bytes pass the stream's buffer, as the writers of the files module do.
+TEST_F(FieldTest, AFullDiskIsAFailedWrite) {
+    struct Case {
+        const char* name;
+        bool (*write)(OutputFile&);
+    } cases[] = {
+        {"fixed text fields",
+         [](OutputFile& o) {
+             bool written = true;
+             for (int k = 0; k < 1000; ++k)
+                 written = writeFixedText(o, "field") && written;
+             return written;
+         }},
+        {"floats as text",
+         [](OutputFile& o) {
+             std::vector<float> values(20000, 1.5f);
+             return writeFloatsText(o, values.data(), 20000, true, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = withFileSizeLimit(0, [&] {
+            OutputFile out;
+            if (!openOutput(out, "full.bin")) return 10;
+            bool written = c.write(out);
+            closeOutput(out);
+            return written ? 1 : 0;
+        });
+        EXPECT_EQ(run.status, 0) << c.name;
+    }
+}
