@@ -24,8 +24,10 @@ thread_local bool fatalErrorsThrown = false;
 
 // Opens the path for writing, created or truncated. A FIFO that nobody reads refuses at once
 // (without O_NONBLOCK the open would wait for a reader); one with a reader takes the bytes.
-FILE* openForWriting(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+// Extra flags: O_NOFOLLOW for a log, which a link planted in its place must not redirect.
+FILE* openForWriting(const std::string& path, int extraFlags = 0) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | extraFlags,
+                  0666);
     if (fd < 0) return nullptr;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* stream = fdopen(fd, "wb");
@@ -50,9 +52,11 @@ bool throwsFatalErrors() {
 
 void fatalError(const std::string& message) {
     if (fatalErrorsThrown) throw FatalErrorThrown{message};
-    if (FILE* log = openForWriting("ERROR.txt")) {
+    if (FILE* log = openForWriting("ERROR.txt", O_NOFOLLOW)) {
         std::fwrite(message.data(), 1, message.size(), log);
         std::fclose(log);
+    } else if (errno == ELOOP) {
+        std::fprintf(stderr, "ERROR.txt is a symbolic link: the log is not written through it\n");
     }
     // The log holds the message alone; the terminal gets it with a line end.
     std::fprintf(stderr, "%s\n", message.c_str());

@@ -17,7 +17,8 @@ struct InputFile {
     char* data = nullptr;
 };
 
-// Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1;
+// Writes the message alone to "ERROR.txt" (never through a link in its place, which is named on
+// standard error), repeats it on standard error, exits with status 1;
 // throws FatalErrorThrown instead where throwFatalErrors asked for it (always in fuzz builds).
 [[noreturn]] void fatalError(const std::string& message);
 // What fatalError throws in place of ending the process; nothing is written.

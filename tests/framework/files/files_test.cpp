@@ -41,6 +41,27 @@ TEST_F(FatalError, StillExitsWhenTheLogCannotBeCreated) {
     EXPECT_EXIT(fatalError("lost"), ::testing::ExitedWithCode(1), "lost");
 }
 
+// A link planted in the log's place, to a file or to nothing yet, is never written through: the
+// message goes to standard error alone, with a line naming the link.
+TEST_F(FatalError, ALinkInTheLogsPlaceIsRefused) {
+    struct Case {
+        const char* name;
+        bool targetThere;
+    } cases[] = {{"a link to a file", true}, {"a link to no file yet", false}};
+    for (const Case& c : cases) {
+        std::remove("ERROR.txt");
+        std::remove("victim");
+        if (c.targetThere) writeFileBytes("victim", "the victim's bytes");
+        ASSERT_EQ(symlink("victim", "ERROR.txt"), 0) << c.name;
+        EXPECT_EXIT(fatalError("lost"), ::testing::ExitedWithCode(1),
+                    "ERROR.txt is a symbolic link(.|\n)*lost")
+            << c.name;
+        EXPECT_EQ(readFileBytes("victim"), c.targetThere ? "the victim's bytes" : "") << c.name;
+        struct stat info;
+        EXPECT_EQ(lstat("victim", &info) == 0, c.targetThere) << c.name;
+    }
+}
+
 TEST(FileExtension, Table) {
     struct Case {
         const char* path;
