@@ -156,10 +156,12 @@ bool readWholeFile(InputFile& file, const std::string& path, int* bytesRead = nu
 // false when the source is missing or no regular file, and when the copy is not written whole
 // (the partial destination is then removed).
 bool copyFile(const std::string& source, const std::string& destination);
-// Renames the file, never over an existing destination (both are kept); a missing old path is
-// fatal ("Error renaming " and the path).
+// Renames the file, never over an existing destination (both are kept); to another file system
+// it is copied and the old one removed, as mv does. A missing old path, and a move to another
+// file system that cannot be made, are fatal ("Error renaming " and the path).
 void renameFile(const std::string& oldPath, const std::string& newPath);
-// Deletes the file, never a folder; a missing path is fatal ("Error deleting " and the path).
+// Deletes the file, a link (even one leading nowhere) or an unreadable file too, never a folder;
+// a path with nothing under it is fatal ("Error deleting " and the path).
 void deleteFile(const std::string& path);
 // Deletes every file of the folder whose name matches the wildcard pattern; a name is used
 // exactly as the folder lists it.
