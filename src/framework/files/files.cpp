@@ -51,6 +51,10 @@ bool throwsFatalErrors() {
 }
 
 void fatalError(const std::string& message) {
+    fatalErrorExplained(message, message);
+}
+
+void fatalErrorExplained(const std::string& message, const std::string& explanation) {
     if (fatalErrorsThrown) throw FatalErrorThrown{message};
     if (FILE* log = openForWriting("ERROR.txt", O_NOFOLLOW)) {
         std::fwrite(message.data(), 1, message.size(), log);
@@ -58,8 +62,8 @@ void fatalError(const std::string& message) {
     } else if (errno == ELOOP) {
         std::fprintf(stderr, "ERROR.txt is a symbolic link: the log is not written through it\n");
     }
-    // The log holds the message alone; the terminal gets it with a line end.
-    std::fprintf(stderr, "%s\n", message.c_str());
+    // The log holds the message alone; the terminal gets the explanation with a line end.
+    std::fprintf(stderr, "%s\n", explanation.c_str());
     std::exit(1);
 }
 

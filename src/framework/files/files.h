@@ -21,6 +21,9 @@ struct InputFile {
 // standard error), repeats it on standard error, exits with status 1;
 // throws FatalErrorThrown instead where throwFatalErrors asked for it (always in fuzz builds).
 [[noreturn]] void fatalError(const std::string& message);
+// As fatalError, with the explanation on standard error in place of the message: for a fixed
+// log text that names no file.
+[[noreturn]] void fatalErrorExplained(const std::string& message, const std::string& explanation);
 // What fatalError throws in place of ending the process; nothing is written.
 struct FatalErrorThrown {
     std::string message;
