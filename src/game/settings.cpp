@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,8 +172,9 @@ std::string writtenBeside(const std::string& target) {
     bool written = fchmod(fd, modeFor(target)) == 0 && writeText(out, settingsLines(), false) &&
                    std::fflush(out.stream) == 0 && fsync(fd) == 0;
     int why = errno;
-    written = closeOutput(out) && written;
-    if (written) return fresh;
+    bool closed = closeOutput(out);
+    if (written && closed) return fresh;
+    if (written) why = errno; // the bytes the close wrote last did not fit
     unlink(fresh.c_str());
     errno = why ? why : EIO;
     return "";
@@ -256,8 +258,13 @@ bool writeSettings(const std::string& path) {
     std::filesystem::create_directories(folder, failure);
     // A file written whole beside the old one and then renamed over it: a full disk or a run that
     // ends half-way leaves the old file.
+    // A file size limit (ulimit -f) is a full disk here, not the end of the process: the signal
+    // it raises would leave the new file behind, unnamed.
+    void (*sizeSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
     std::string fresh = writtenBeside(target);
-    if (fresh.empty()) return cannotWrite(path, std::strerror(errno));
+    int why = errno;
+    std::signal(SIGXFSZ, sizeSignal);
+    if (fresh.empty()) return cannotWrite(path, std::strerror(why));
     bool damagedThere =
         taken.found && !taken.whole && taken.path == path && access(target.c_str(), F_OK) == 0;
     if (damagedThere && !keptAside(target)) {

@@ -242,11 +242,15 @@ TEST_F(Settings, AFullDiskLeavesTheOldFileAndSaysSoInOneLine) {
     struct Case {
         const char* name;
         long long room;
-    } cases[] = {{"no byte fits", 0}, {"half the file fits", 25}};
+        bool signalIgnored; // else the process's default, which ends it, as under ulimit -f
+    } cases[] = {{"no byte fits", 0, true},
+                 {"half the file fits", 25, true},
+                 {"no byte fits, the signal at its default", 0, false}};
     for (const Case& c : cases) {
         writeFileBytes(path, keptText);
         game = GameState();
-        ChildRun run = withFileSizeLimit(c.room, [&] { return writeSettings(path) ? 1 : 0; });
+        ChildRun run = withFileSizeLimit(
+            c.room, [&] { return writeSettings(path) ? 1 : 0; }, c.signalIgnored);
         EXPECT_EQ(run.status, 0) << c.name;
         EXPECT_EQ(readFileBytes(path), keptText) << c.name;
         EXPECT_EQ(namesIn(dir + "/taupier"), std::vector<std::string>{"settings.ini"}) << c.name;

@@ -70,7 +70,7 @@ std::string sourcePath(const std::string& relative) {
     return std::string(TAUPIER_SOURCE_DIR) + "/" + relative;
 }
 
-ChildRun withFileSizeLimit(long long bytes, const std::function<int()>& body) {
+ChildRun withFileSizeLimit(long long bytes, const std::function<int()>& body, bool signalIgnored) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) throw std::runtime_error("cannot make a pipe");
     std::fflush(nullptr);
@@ -79,7 +79,7 @@ ChildRun withFileSizeLimit(long long bytes, const std::function<int()>& body) {
     if (child == 0) {
         close(pipeEnds[0]);
         dup2(pipeEnds[1], 2);
-        signal(SIGXFSZ, SIG_IGN);
+        signal(SIGXFSZ, signalIgnored ? SIG_IGN : SIG_DFL);
         rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
         setrlimit(RLIMIT_FSIZE, &limit);
         int result = body();

@@ -32,9 +32,11 @@ struct ChildRun {
     std::string errors; // all it wrote on standard error
 };
 // Runs the body in a child process in which no file may grow past the given bytes, as on a full
-// disk (writes past it fail with EFBIG, SIGXFSZ ignored); the body's result is its exit status.
-// Standard error goes through a pipe, which no file size limit stops.
-ChildRun withFileSizeLimit(long long bytes, const std::function<int()>& body);
+// disk (writes past it fail with EFBIG, SIGXFSZ ignored unless asked otherwise, as ulimit -f
+// leaves it); the body's result is its exit status. Standard error goes through a pipe, which
+// no file size limit stops.
+ChildRun withFileSizeLimit(long long bytes, const std::function<int()>& body,
+                           bool signalIgnored = true);
 
 // Restores an environment variable, or its absence, when it goes out of scope.
 class SavedVariable {
