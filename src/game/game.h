@@ -90,10 +90,14 @@ void seedFreshBoards();
 // Where the set-up is kept between runs: $XDG_CONFIG_HOME/taupier/settings.ini, else under
 // ~/.config; empty when neither is known.
 std::string settingsPath();
-// Takes the set-up kept at the path, brought into range; a missing file leaves the first values,
-// and so does a damaged or unreadable one, which is named on standard error (false).
+// Takes the set-up kept at the path, brought into range; a missing file leaves the first values.
+// A damaged, unreadable or too large one is named on standard error (false), every valid value
+// it holds taken, the others left at their first values.
 bool readSettings(const std::string& path);
-// Keeps the columns, rows, lives and time at the path, making its folders; false when it cannot.
+// Keeps the columns, rows, lives and time at the path (through its links), making its folders;
+// a file the set-up was read from is left alone unless the set-up changed since, a damaged one
+// kept first as path.damaged. False, the old file left and the reason named on standard error in
+// one line, when it cannot (a read-only file, a full disk).
 bool writeSettings(const std::string& path);
 
 // The frame's picture: background, board, panel; F11 switches full screen, Escape just pressed

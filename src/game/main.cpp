@@ -14,11 +14,10 @@ extern const int gameIconValues;
 namespace {
 std::string keptSettingsPath;
 
-// Run at the normal end of the program: the quit button, Escape or the closed window.
+// Run at the normal end of the program: the quit button, Escape or the closed window. A file
+// that cannot be written is named, with the reason, by writeSettings.
 void keepSettings() {
-    if (!keptSettingsPath.empty() && !writeSettings(keptSettingsPath))
-        std::fprintf(stderr, "taupier: cannot write the settings file %s\n",
-                     keptSettingsPath.c_str());
+    if (!keptSettingsPath.empty()) writeSettings(keptSettingsPath);
 }
 
 void reportNoDisplay() {

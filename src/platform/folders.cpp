@@ -51,12 +51,14 @@ bool wildcardMatch(const std::string& pattern, const std::string& name) {
     // Greedy scan that backs up to the last star: linear in practice, never exponential.
     size_t p = 0, n = 0, star = std::string::npos, resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        // A star is a star before it is a byte: one in the name as well must not be taken as
+        // the pattern's star matched, which would leave no place to back up to.
+        if (p < pattern.size() && pattern[p] == '*') {
             star = p++;
             resume = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
         } else if (star != std::string::npos) {
             p = star + 1;
             n = ++resume;

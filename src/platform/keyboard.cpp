@@ -12,6 +12,8 @@ namespace taupier::platform {
 
 namespace {
 unsigned char keyState[256];
+// Keys found down when the window's keyboard was first read: pressed before anyone could see it.
+bool downBeforeWindow[256];
 
 // The platform connection once it follows a window: its key events and key map, by X key code.
 Display* keyDisplay = nullptr;
@@ -46,6 +48,7 @@ void press(int virtualKey) {
 
 void release(int virtualKey) {
     keyState[virtualKey] &= 0x7f;
+    downBeforeWindow[virtualKey] = false;
 }
 
 struct NamedKey {
@@ -210,12 +213,17 @@ void dropKeysTheServerHasUp() {
 }
 
 // Keys already down when the window opens were pressed before it could hear them: they are
-// held from its first frame, not from the server's first auto-repeat.
+// held from before its first frame, not from the server's first auto-repeat, and not pressed.
 void pressKeysTheServerHasDown() {
     char keymap[32];
     XQueryKeymap(keyDisplay, keymap);
-    for (int code = 0; code < 256; ++code)
-        if (keymap[code / 8] & (1 << (code % 8))) keyPressed(virtualKeyOfKeycode[code]);
+    for (int code = 0; code < 256; ++code) {
+        if (!(keymap[code / 8] & (1 << (code % 8)))) continue;
+        int virtualKey = virtualKeyOfKeycode[code];
+        keyPressed(virtualKey);
+        for (int key : {virtualKey, genericModifier(virtualKey)})
+            if (key > 0) downBeforeWindow[key] = true;
+    }
 }
 } // namespace
 
@@ -256,12 +264,17 @@ void followWindowKeyboard() {
     pressKeysTheServerHasDown();
 }
 
+bool keyDownBeforeWindow(int virtualKey) {
+    return virtualKey >= 0 && virtualKey < 256 && downBeforeWindow[virtualKey];
+}
+
 int virtualKeyOfXKeycode(int keycode) {
     return keycode >= 0 && keycode < 256 ? virtualKeyOfKeycode[keycode] : 0;
 }
 
 void clearKeyboardState() {
     std::memset(keyState, 0, sizeof keyState);
+    std::memset(downBeforeWindow, 0, sizeof downBeforeWindow);
 }
 
 void readKeyboardState(unsigned char keys[256]) {

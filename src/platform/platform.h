@@ -32,6 +32,8 @@ void keyReleased(int virtualKey);
 // server, each X key code turned into a virtual key through the active layout, kept current when
 // the layout changes.
 void followWindowKeyboard();
+// Whether the key was already down when the window's keyboard was first read, and is still.
+bool keyDownBeforeWindow(int virtualKey);
 // Virtual key of an X key code in the active layout; 0 for none or before a window is followed.
 int virtualKeyOfXKeycode(int keycode);
 // Forgets every press and release: all keys up, all toggle bits clear.

@@ -112,15 +112,20 @@ TEST_F(KeptSettings, WithoutAFileTheGameStartsAsEverAndKeepsItsSetUp) {
     EXPECT_EQ(readFileBytes(file), "columns = 10\r\nrows = 10\r\nlives = 3\r\ntime = 200\r\n");
 }
 
-TEST_F(KeptSettings, ADamagedFileIsNamedOnceAndTheGameStartsAsEver) {
+// The valid values of a damaged file are taken, and a player who changes nothing finds the file
+// as it was.
+TEST_F(KeptSettings, ADamagedFileIsNamedOnceItsValidValuesTakenAndLeftAsItWas) {
     keep("columns = 15\nrows = thirteen\n");
     start();
-    EXPECT_TRUE(coveredCell(10, 10, 9, 9));
-    EXPECT_TRUE(coveredCell(10, 10, 0, 0));
+    EXPECT_TRUE(eventually([&] { return coveredCell(15, 10, 14, 9); }, 10)) << "no 15 by 10 board";
+    EXPECT_TRUE(coveredCell(15, 10, 0, 0));
     ASSERT_EQ(endWithEscape(), 0);
     std::string said = readFileBytes(errors);
     EXPECT_NE(said.find(file), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    EXPECT_EQ(readFileBytes(file), "columns = 15\nrows = thirteen\n");
+    struct stat info = {};
+    EXPECT_NE(stat((file + ".damaged").c_str(), &info), 0) << "nothing to keep aside";
 }
 
 TEST_F(KeptSettings, WithoutXdgConfigHomeTheFileIsUnderHome) {

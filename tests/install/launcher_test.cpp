@@ -113,6 +113,20 @@ TEST_F(Launcher, StateFolderFollowsXdgStateHome) {
     EXPECT_FALSE(fs::exists(state()));
 }
 
+// A folder in the log's place, which no run can clear, is no log of this run: a normal run ends
+// with success and reports nothing.
+TEST_F(Launcher, AFolderInTheLogsPlaceMakesNoNormalRunAFailure) {
+    fs::create_directories(state() + "/ERROR.txt/inside");
+    std::string errors = root + "/errors";
+    GameWindow game =
+        startProgram(home, {"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", launcher(prefix), errors});
+    ASSERT_NE(game.window, 0u);
+    pressKey(game, "Escape");
+    EXPECT_EQ(waitForExit(game.pid, 20), 0);
+    EXPECT_EQ(readFileBytes(errors), "");
+    EXPECT_FALSE(fs::exists(root + "/notified"));
+}
+
 TEST_F(Launcher, MissingPictureEndsWithFailureAndShowsItsName) {
     // A copy of the install with one picture gone; the state folder still links to a former
     // install, which the launcher must replace by this one.

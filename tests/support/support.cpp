@@ -1,7 +1,11 @@
 #include "support.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +68,38 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
 
 std::string sourcePath(const std::string& relative) {
     return std::string(TAUPIER_SOURCE_DIR) + "/" + relative;
+}
+
+ChildRun withFileSizeLimit(long long bytes, const std::function<int()>& body, bool signalIgnored) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) throw std::runtime_error("cannot make a pipe");
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        close(pipeEnds[0]);
+        dup2(pipeEnds[1], 2);
+        signal(SIGXFSZ, signalIgnored ? SIG_IGN : SIG_DFL);
+        rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int result = body();
+        std::fflush(nullptr);
+        _exit(result);
+    }
+    close(pipeEnds[1]);
+    ChildRun run;
+    char piece[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], piece, sizeof piece)) != 0;)
+        if (got > 0)
+            run.errors.append(piece, static_cast<size_t>(got));
+        else if (errno != EINTR)
+            break;
+    close(pipeEnds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 SavedVariable::SavedVariable(const char* name) : name(name) {

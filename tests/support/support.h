@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 // Moves the test into a fresh temporary folder and back out afterwards; the folder is removed.
@@ -24,6 +25,18 @@ std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 // Path of a file inside the source tree, whose place is built in.
 std::string sourcePath(const std::string& relative);
+
+// What a child process said and how it ended.
+struct ChildRun {
+    int status = -1;    // the exit status; -1 when it did not exit normally
+    std::string errors; // all it wrote on standard error
+};
+// Runs the body in a child process in which no file may grow past the given bytes, as on a full
+// disk (writes past it fail with EFBIG, SIGXFSZ ignored unless asked otherwise, as ulimit -f
+// leaves it); the body's result is its exit status. Standard error goes through a pipe, which
+// no file size limit stops.
+ChildRun withFileSizeLimit(long long bytes, const std::function<int()>& body,
+                           bool signalIgnored = true);
 
 // Restores an environment variable, or its absence, when it goes out of scope.
 class SavedVariable {

@@ -1,5 +1,5 @@
 // The kept settings read from arbitrary files: whatever the bytes, the game starts with settings
-// inside the set-up's ranges, and a refused file leaves the first values whole.
+// inside the set-up's ranges, and reading the same bytes again gives the same set-up and verdict.
 #include "game.h"
 #include "memoryfile.h"
 
@@ -12,9 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool inRange = game.columns >= 3 && game.columns <= maxColumns && game.rows >= 3 &&
                    game.rows <= maxRows && game.lives >= 1 && game.lives <= 5 &&
                    game.timeLimit >= 10 && static_cast<long>(game.timeLimit) % 10 == 0;
-    const GameState first;
-    bool untouched = game.columns == first.columns && game.rows == first.rows &&
-                     game.lives == first.lives && game.timeLimit == first.timeLimit;
-    if (!inRange || (!read && !untouched)) std::abort();
+    const GameState once = game;
+    game = GameState();
+    bool again = readSettings(path);
+    bool same = again == read && game.columns == once.columns && game.rows == once.rows &&
+                game.lives == once.lives && game.timeLimit == once.timeLimit;
+    if (!inRange || !same) std::abort();
     return 0;
 }

@@ -24,13 +24,21 @@ thread_local bool fatalErrorsThrown = false;
 
 // Opens the path for writing, created or truncated. A FIFO that nobody reads refuses at once
 // (without O_NONBLOCK the open would wait for a reader); one with a reader takes the bytes.
-FILE* openForWriting(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+// Extra flags: O_NOFOLLOW for a log, which a link planted in its place must not redirect.
+FILE* openForWriting(const std::string& path, int extraFlags = 0) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | extraFlags,
+                  0666);
     if (fd < 0) return nullptr;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     FILE* stream = fdopen(fd, "wb");
     if (!stream) close(fd);
     return stream;
+}
+
+// Writes the bytes; false when the stream took fewer, or an earlier buffered write failed (the
+// failure stays flagged on the stream until it is closed).
+bool writeBytes(FILE* stream, const void* bytes, size_t count) {
+    return std::fwrite(bytes, 1, count, stream) == count && !std::ferror(stream);
 }
 } // namespace
 
@@ -48,9 +56,11 @@ void fatalError(const std::string& message) {
 
 void fatalError(const std::string& logged, const std::string& explained) {
     if (fatalErrorsThrown) throw FatalErrorThrown{logged};
-    if (FILE* log = openForWriting("ERROR.txt")) {
+    if (FILE* log = openForWriting("ERROR.txt", O_NOFOLLOW)) {
         std::fwrite(logged.data(), 1, logged.size(), log);
         std::fclose(log);
+    } else if (errno == ELOOP) {
+        std::fprintf(stderr, "ERROR.txt is a symbolic link: the log is not written through it\n");
     }
     // The log holds the message alone; the terminal gets its line with a line end.
     std::fprintf(stderr, "%s\n", explained.c_str());
@@ -141,31 +151,34 @@ bool openOutput(OutputFile& file, const std::string& path) {
     return file.stream != nullptr;
 }
 
-void closeOutput(OutputFile& file) {
-    if (!file.stream) return;
-    std::fclose(file.stream);
+bool closeOutput(OutputFile& file) {
+    if (!file.stream) return true;
+    // The last buffered bytes reach the file only now: a full disk often shows here first.
+    bool written = !std::ferror(file.stream);
+    written = std::fclose(file.stream) == 0 && written;
     file.stream = nullptr;
+    return written;
 }
 
 bool writeNewlines(OutputFile& file, int count) {
     if (!file.stream) return false;
-    for (int i = 0; i < count; ++i)
-        std::fwrite("\r\n", 1, 2, file.stream);
-    return true;
+    bool written = !std::ferror(file.stream);
+    for (int i = 0; i < count && written; ++i)
+        written = writeBytes(file.stream, "\r\n", 2);
+    return written;
 }
 
 bool writeText(OutputFile& file, const std::string& text, bool newline) {
     if (!file.stream) return false;
-    std::fwrite(text.data(), 1, text.size(), file.stream);
-    if (newline) std::fwrite("\r\n", 1, 2, file.stream);
-    return true;
+    return writeBytes(file.stream, text.data(), text.size()) &&
+           (!newline || writeBytes(file.stream, "\r\n", 2));
 }
 
 bool writeLines(OutputFile& file, const std::vector<std::string>& lines) {
     if (!file.stream) return false;
     for (const std::string& line : lines)
-        writeText(file, line, true);
-    return true;
+        if (!writeText(file, line, true)) return false;
+    return !std::ferror(file.stream);
 }
 
 bool writeSized(OutputFile& file, const std::string& text) {
@@ -174,9 +187,7 @@ bool writeSized(OutputFile& file, const std::string& text) {
     unsigned char length[4] = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
                                static_cast<unsigned char>(n >> 16),
                                static_cast<unsigned char>(n >> 24)};
-    std::fwrite(length, 1, 4, file.stream);
-    std::fwrite(text.data(), 1, text.size(), file.stream);
-    return true;
+    return writeBytes(file.stream, length, 4) && writeBytes(file.stream, text.data(), text.size());
 }
 
 bool openInput(InputFile& file, const std::string& path) {

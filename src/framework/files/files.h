@@ -17,10 +17,12 @@ struct InputFile {
     char* data = nullptr;
 };
 
-// Writes the message alone to "ERROR.txt", repeats it on standard error, exits with status 1;
+// Writes the message alone to "ERROR.txt" (never through a link in its place, which is named on
+// standard error), repeats it on standard error, exits with status 1;
 // throws FatalErrorThrown instead where throwFatalErrors asked for it (always in fuzz builds).
 [[noreturn]] void fatalError(const std::string& message);
-// As fatalError, but standard error gets its own line, clearer than the log's fixed text.
+// As fatalError, but standard error gets its own line, clearer than the log's fixed text (one
+// that names no file, say).
 [[noreturn]] void fatalError(const std::string& logged, const std::string& explained);
 // What fatalError throws in place of ending the process; nothing is written.
 struct FatalErrorThrown {
@@ -55,15 +57,17 @@ int textToInt(const std::string& text);
 // Opens the path for writing in binary mode, truncating it; false when it cannot, at once for a
 // FIFO that nobody reads.
 bool openOutput(OutputFile& file, const std::string& path);
-// Closes the stream if one is open.
-void closeOutput(OutputFile& file);
-// Writes CR LF count times; false when no stream is open.
+// Closes the stream if one is open; false when a write on it or the close itself failed.
+bool closeOutput(OutputFile& file);
+// Writes CR LF count times; false when no stream is open or a write failed.
 bool writeNewlines(OutputFile& file, int count);
-// Writes the text's bytes, then CR LF when newline is set; false when no stream is open.
+// Writes the text's bytes, then CR LF when newline is set; false when no stream is open or a
+// write failed.
 bool writeText(OutputFile& file, const std::string& text, bool newline);
-// Writes each text followed by CR LF; false when no stream is open.
+// Writes each text followed by CR LF; false when no stream is open or a write failed.
 bool writeLines(OutputFile& file, const std::vector<std::string>& lines);
-// Writes the text's length as 4 little-endian bytes, then its bytes; always true.
+// Writes the text's length as 4 little-endian bytes, then its bytes; true also when no stream is
+// open, false when a write failed.
 bool writeSized(OutputFile& file, const std::string& text);
 // Opens the path for reading in binary mode; false when it cannot or is no regular file.
 bool openInput(InputFile& file, const std::string& path);

@@ -32,6 +32,13 @@ int heldFrames(int frames, bool held, bool& pressed) {
     pressed = false;
     return counted;
 }
+
+// A key down before counting began (at the reset, or when the window's keyboard was first read)
+// was pressed where nobody could see it: it counts as held from before the first frame, so that
+// nothing acting on a press acts until the key is pressed again.
+bool downBeforeCounting(const KeyboardState& k, int code) {
+    return keyFrames[code] == 0 && ((k.previousKeys[code] & 0x80) || keyDownBeforeWindow(code));
+}
 } // namespace
 
 void setMouseButton(MouseState& m, int button, bool down) {
@@ -64,7 +71,7 @@ void updateKeyboard(KeyboardState& k) {
     readKeyboardState(k.currentKeys);
     for (int code = 0; code < 256; ++code) {
         if (k.currentKeys[code] & 0x80) {
-            keyFrames[code] += 1;
+            keyFrames[code] = downBeforeCounting(k, code) ? 2 : keyFrames[code] + 1;
         } else {
             // A whole press and release between two snapshots shows only as a flipped toggle bit.
             int d = static_cast<signed char>(k.previousKeys[code]) - (k.currentKeys[code] & 1);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "files.h"
 #include "folders.h"
@@ -79,19 +80,72 @@ bool copyContents(int in, int out, off_t size) {
     return ftruncate(out, size) == 0 && fstat(in, &now) == 0 && now.st_size >= size;
 }
 
+// The copy of a regular file under a new name, which must not exist yet, with the old file's
+// mode and times; the new name opened on out. False when a step failed.
+bool copyUnder(FILE* in, int out, const struct stat& from) {
+    const timespec times[2] = {from.st_atim, from.st_mtim};
+    return copyContents(fileno(in), out, from.st_size) && fchmod(out, from.st_mode & 07777) == 0 &&
+           futimens(out, times) == 0 && fsync(out) == 0;
+}
+
+// Moves the entry to another file system as mv does: a copy under the new name (a link is made
+// anew), then the old name removed. An existing destination is kept, as is the old entry, and
+// that is no failure; false, nothing left under the new name, when the move could not be made.
+bool moveAcrossFileSystems(const std::string& from, const std::string& to) {
+    struct stat info;
+    if (lstat(from.c_str(), &info) != 0) return false;
+    if (S_ISLNK(info.st_mode)) {
+        std::vector<char> target(static_cast<size_t>(info.st_size) + 1);
+        ssize_t length = readlink(from.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<size_t>(length) >= target.size()) return false;
+        target[static_cast<size_t>(length)] = '\0';
+        if (symlink(target.data(), to.c_str()) != 0) return errno == EEXIST;
+    } else {
+        FILE* in = S_ISREG(info.st_mode) ? openRegularFile(from) : nullptr;
+        if (!in) return false;
+        int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out < 0) {
+            std::fclose(in);
+            return errno == EEXIST;
+        }
+        bool copied = copyUnder(in, out, info);
+        copied = close(out) == 0 && copied;
+        std::fclose(in);
+        if (!copied) {
+            unlink(to.c_str());
+            return false;
+        }
+    }
+    if (unlink(from.c_str()) == 0) return true;
+    unlink(to.c_str()); // the old entry stays: the move did not happen
+    return false;
+}
+
 // An existing destination makes the rename fail, both files kept. Where the file system cannot
 // rename without replacing, a link under the new name (which refuses an existing one) and the
 // removal of the old name do it; a folder, which takes no link, is renamed after a last look.
-void renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
-    if (errno != EINVAL && errno != ENOSYS) return;
+// Across file systems the entry is copied and the old one removed. False when the entry could
+// not be moved to another file system.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EXDEV) return moveAcrossFileSystems(from, to);
+    if (errno != EINVAL && errno != ENOSYS) return true;
     if (link(from.c_str(), to.c_str()) == 0) {
         unlink(from.c_str());
-        return;
+        return true;
     }
+    if (errno == EXDEV) return moveAcrossFileSystems(from, to);
     struct stat info;
     if (errno == EPERM && lstat(to.c_str(), &info) != 0 && errno == ENOENT)
         std::rename(from.c_str(), to.c_str());
+    return true;
+}
+
+// Whether there is an entry under the path itself: a link counts, whether or not it leads
+// anywhere, and so does a file nobody may read.
+bool entryThere(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
 }
 
 // Deletes a file, a link or any other entry but a folder, which stays.
@@ -200,12 +254,14 @@ bool copyFile(const std::string& source, const std::string& destination) {
 }
 
 void renameFile(const std::string& oldPath, const std::string& newPath) {
-    if (!fileExists(systemPath(oldPath))) fatalError("Error renaming " + oldPath);
-    renameWithoutReplacing(systemPath(oldPath), systemPath(newPath));
+    if (!fileExists(systemPath(oldPath)) ||
+        !renameWithoutReplacing(systemPath(oldPath), systemPath(newPath)))
+        fatalError("Error renaming " + oldPath);
 }
 
 void deleteFile(const std::string& path) {
-    if (!fileExists(systemPath(path))) fatalError("Error deleting " + path);
+    // As rm does: a link is removed even when it leads nowhere, a file even when it is unreadable.
+    if (!entryThere(systemPath(path))) fatalError("Error deleting " + path);
     deleteUnlessFolder(systemPath(path));
 }
 
@@ -216,7 +272,7 @@ void deleteMatchingFiles(const std::string& folder, const std::string& pattern) 
     // part of the name, so they are joined to the folder as they are.
     std::string base = systemPath(folder) + "/";
     for (const std::string& name : names) {
-        if (!fileExists(base + name)) fatalError("Error deleting " + folder + "/" + name);
+        if (!entryThere(base + name)) fatalError("Error deleting " + folder + "/" + name);
         deleteUnlessFolder(base + name);
     }
 }
@@ -225,8 +281,10 @@ bool writeFixedText(OutputFile& file, const std::string& text) {
     char field[fixedFieldSize] = {};
     std::string kept = beforeZero(text.data(), text.size());
     std::memcpy(field, kept.data(), std::min(kept.size(), fixedFieldSize - 1));
-    if (file.stream) std::fwrite(field, 1, fixedFieldSize, file.stream);
-    return true;
+    // A closed record writes nothing and says nothing, as it always did; a failed write says so.
+    if (!file.stream) return true;
+    return std::fwrite(field, 1, fixedFieldSize, file.stream) == fixedFieldSize &&
+           !std::ferror(file.stream);
 }
 
 bool readFixedText(InputFile& file, std::string& text) {
@@ -250,12 +308,15 @@ bool readSizedText(InputFile& file, std::string& text) {
 
 bool writeFloatsText(OutputFile& file, const float* values, int count, bool sixDecimals,
                      bool newline) {
+    // A closed record writes nothing and says nothing, as it always did; a failed write says so.
+    bool written = true;
     for (int i = 0; i < count; ++i) {
-        writeText(file, sixDecimals ? floatToText(values[i]) : floatToTextFixed2(values[i]), false);
-        if (i + 1 < count) writeText(file, " ", false);
+        std::string text = sixDecimals ? floatToText(values[i]) : floatToTextFixed2(values[i]);
+        written = writeText(file, text, false) && written;
+        if (i + 1 < count) written = writeText(file, " ", false) && written;
     }
-    if (newline) writeNewlines(file, 1);
-    return true;
+    if (newline) written = writeNewlines(file, 1) && written;
+    return written || !file.stream;
 }
 
 bool writeIntText(OutputFile& file, int value, bool newline) {

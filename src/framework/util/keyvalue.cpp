@@ -12,18 +12,15 @@ bool separatesLines(char c) {
     return byte >= 0x01 && byte <= 0x0E;
 }
 
-// Settings files are small; a larger one is refused before it is read.
-const long long settingsFileLimit = 16 << 20;
-
 // The file's bytes up to its end or its first zero byte; a file that cannot be read is fatal.
 std::string readText(const std::string& path) {
     InputFile in;
     in.stream = openRegularFileOrStop(path);
     long long size = openFileSize(in.stream);
-    if (size > settingsFileLimit) {
+    if (size > keyValueFileLimit) {
         closeInput(in);
         fatalError(path + ": settings file of " + std::to_string(size) +
-                   " bytes, larger than the " + std::to_string(settingsFileLimit) +
+                   " bytes, larger than the " + std::to_string(keyValueFileLimit) +
                    " a settings file may have");
     }
     std::string bytes(static_cast<size_t>(size), '\0');

@@ -107,6 +107,9 @@ float readValueFloat(TextBuffer& buffer);
 
 // --- Key-value text files ("key = value" lines, "//" comments) ---
 
+// The largest file loadLines reads: settings files are small.
+constexpr long long keyValueFileLimit = 16LL << 20;
+
 struct KeyValueFile {
     std::vector<std::string> lines;            // the file's lines, without line ends
     std::map<std::string, std::string> values; // key to value, keys compared byte-wise
@@ -153,21 +156,25 @@ bool readWholeFile(InputFile& file, const std::string& path, int* bytesRead = nu
 // false when the source is missing or no regular file, and when the copy is not written whole
 // (the partial destination is then removed).
 bool copyFile(const std::string& source, const std::string& destination);
-// Renames the file, never over an existing destination (both are kept); a missing old path is
-// fatal ("Error renaming " and the path).
+// Renames the file, never over an existing destination (both are kept); to another file system
+// it is copied and the old one removed, as mv does. A missing old path, and a move to another
+// file system that cannot be made, are fatal ("Error renaming " and the path).
 void renameFile(const std::string& oldPath, const std::string& newPath);
-// Deletes the file, never a folder; a missing path is fatal ("Error deleting " and the path).
+// Deletes the file, a link (even one leading nowhere) or an unreadable file too, never a folder;
+// a path with nothing under it is fatal ("Error deleting " and the path).
 void deleteFile(const std::string& path);
 // Deletes every file of the folder whose name matches the wildcard pattern; a name is used
 // exactly as the folder lists it.
 void deleteMatchingFiles(const std::string& folder, const std::string& pattern);
-// Writes a 100-byte field: the text's first 99 bytes at most, up to a zero byte, then zeros.
+// Writes a 100-byte field: the text's first 99 bytes at most, up to a zero byte, then zeros;
+// false when a write failed.
 bool writeFixedText(OutputFile& file, const std::string& text);
 // Reads a 100-byte field up to its first zero byte; false, text kept, when closed or short.
 bool readFixedText(InputFile& file, std::string& text);
 // Reads a length, then its bytes up to a zero; false, text kept, if closed, short or not 0..999.
 bool readSizedText(InputFile& file, std::string& text);
-// Writes the floats with six decimals or two, a blank between them, CR LF after when asked.
+// Writes the floats with six decimals or two, a blank between them, CR LF after when asked;
+// false when a write failed.
 bool writeFloatsText(OutputFile& file, const float* values, int count, bool sixDecimals,
                      bool newline);
 // Writes the integer as decimal text, CR LF after when asked; writeText's result.

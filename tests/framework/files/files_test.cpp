@@ -41,6 +41,27 @@ TEST_F(FatalError, StillExitsWhenTheLogCannotBeCreated) {
     EXPECT_EXIT(fatalError("lost"), ::testing::ExitedWithCode(1), "lost");
 }
 
+// A link planted in the log's place, to a file or to nothing yet, is never written through: the
+// message goes to standard error alone, with a line naming the link.
+TEST_F(FatalError, ALinkInTheLogsPlaceIsRefused) {
+    struct Case {
+        const char* name;
+        bool targetThere;
+    } cases[] = {{"a link to a file", true}, {"a link to no file yet", false}};
+    for (const Case& c : cases) {
+        std::remove("ERROR.txt");
+        std::remove("victim");
+        if (c.targetThere) writeFileBytes("victim", "the victim's bytes");
+        ASSERT_EQ(symlink("victim", "ERROR.txt"), 0) << c.name;
+        EXPECT_EXIT(fatalError("lost"), ::testing::ExitedWithCode(1),
+                    "ERROR.txt is a symbolic link(.|\n)*lost")
+            << c.name;
+        EXPECT_EQ(readFileBytes("victim"), c.targetThere ? "the victim's bytes" : "") << c.name;
+        struct stat info;
+        EXPECT_EQ(lstat("victim", &info) == 0, c.targetThere) << c.name;
+    }
+}
+
 TEST(FileExtension, Table) {
     struct Case {
         const char* path;
@@ -180,4 +201,44 @@ TEST_F(FileWriters, InputOpensAndCloses) {
     closeInput(in);
     EXPECT_EQ(in.stream, nullptr);
     closeInput(in);
+}
+
+// On a full disk (no file may grow) every writer says it failed: at once when its bytes pass
+// the stream's buffer, else at the close, which writes what the buffer still holds.
+TEST_F(FileWriters, AFullDiskIsAFailedWriteOrAFailedClose) {
+    const std::string pastTheBuffer(1 << 16, 'x');
+    struct Case {
+        const char* name;
+        bool (*write)(OutputFile&, const std::string&);
+        bool writeFails; // false: the bytes stay in the buffer until the close
+    } cases[] = {
+        {"a short text", [](OutputFile& o, const std::string&) { return writeText(o, "ab", true); },
+         false},
+        {"a text past the buffer",
+         [](OutputFile& o, const std::string& big) { return writeText(o, big, false); }, true},
+        {"lines past the buffer",
+         [](OutputFile& o, const std::string& big) {
+             return writeLines(o, {"a", big, "b"});
+         },
+         true},
+        {"a sized text past the buffer",
+         [](OutputFile& o, const std::string& big) { return writeSized(o, big); }, true},
+        {"newlines past the buffer",
+         [](OutputFile& o, const std::string&) { return writeNewlines(o, 1 << 15); }, true},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = withFileSizeLimit(0, [&] {
+            OutputFile out;
+            if (!openOutput(out, "full.bin")) return 10;
+            bool written = c.write(out, pastTheBuffer);
+            bool closed = closeOutput(out);
+            return (written ? 1 : 0) + (closed ? 2 : 0);
+        });
+        EXPECT_EQ(run.status, c.writeFails ? 0 : 1) << c.name << ": 1 = written, 2 = closed";
+    }
+    OutputFile roomy;
+    ASSERT_TRUE(openOutput(roomy, "roomy.bin"));
+    EXPECT_TRUE(writeText(roomy, pastTheBuffer, true));
+    EXPECT_TRUE(closeOutput(roomy));
+    EXPECT_TRUE(closeOutput(roomy)) << "a closed record has nothing to lose";
 }

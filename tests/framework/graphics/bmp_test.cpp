@@ -169,6 +169,37 @@ TEST_F(BmpReader, RefusesBrokenFilesWithTheirMessages) {
     }
 }
 
+// The two refusals whose log texts name no file tell the terminal the path and the reason.
+TEST_F(BmpReader, FixedLogTextsAreExplainedOnStandardError) {
+    std::string valid = makeBmp({3, 2});
+    auto patched = [&](size_t at, uint32_t value) {
+        std::string s = valid;
+        put32(s, at, value);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* log;
+        const char* said; // a regular expression
+    } cases[] = {
+        {"a zero-byte file", "", "Oups ! BMP != 54... I did it again!",
+         "^bad\\.bmp: BMP file of 0 bytes, shorter than its 54-byte header\n$"},
+        {"a 30-byte header", valid.substr(0, 30), "Oups ! BMP != 54... I did it again!",
+         "^bad\\.bmp: BMP file of 30 bytes, shorter than its 54-byte header\n$"},
+        {"a zero width", patched(18, 0), "FOUTAGE DE GUEULE !!!!!",
+         "^bad\\.bmp: BMP of 0 by 2 pixels, no picture to read\n$"},
+    };
+    for (const Case& c : cases) {
+        writeFileBytes("bad.bmp", c.bytes);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        EXPECT_EXIT(readBmp("bad.bmp", pixels, w, h, 3), ::testing::ExitedWithCode(1), c.said)
+            << c.name;
+        EXPECT_EQ(readFileBytes("ERROR.txt"), c.log) << c.name;
+    }
+}
+
 TEST_F(BmpReader, MissingFileLogsItsPath) {
     EXPECT_EQ(errorAfterRead("Images/none.bmp"), "Images/none.bmp");
     int w, h;

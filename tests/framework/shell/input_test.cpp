@@ -210,11 +210,23 @@ TEST_F(Input, HeldKeyCountsUpAndRepeatIsNoNewPress) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 0}));
 }
 
-TEST_F(Input, KeyHeldAtStartUpReadsAsPressedOnTheFirstFrame) {
+// A key already down at start-up was pressed before the program could see it: held from before
+// the first frame, it reads as pressed only once it is pressed again.
+TEST_F(Input, KeyHeldAtStartUpIsHeldFromBeforeTheFirstFrame) {
     keyPressed('A');
     initInputAndClock();
+    std::vector<int> seen;
+    for (int k = 0; k < 2; ++k) {
+        frame();
+        seen.push_back(keyFrames['A']);
+    }
+    keyReleased('A');
     frame();
-    EXPECT_EQ(keyFrames['A'], 1);
+    seen.push_back(keyFrames['A']);
+    keyPressed('A');
+    frame();
+    seen.push_back(keyFrames['A']);
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 0, 1}));
 }
 
 TEST_F(Input, ModifiersSetTheirSideAndGenericCodes) {

@@ -121,9 +121,15 @@ TEST(KeyboardAtStartUp, AKeyHeldBeforeTheWindowOpensIsHeldFromTheFirstFrame) {
     }
     setScene(nullptr);
     XAutoRepeatOn(typist);
-    EXPECT_EQ(escapeOnTheFirstFrame, 1);
+    // Held from before the first frame: nothing that acts on a press acts on it.
+    EXPECT_GT(escapeOnTheFirstFrame, 1);
     updateKeyboard(frameClock);
-    EXPECT_GT(keyFrames[27], 1);
+    EXPECT_GT(keyFrames[27], escapeOnTheFirstFrame);
+    fakeKey(9, false);
+    EXPECT_EQ(framesUntilNoKeyShows(), (std::map<int, int>{}));
+    // Pressed again, it is a press.
+    fakeKey(9, true);
+    EXPECT_EQ(framesUntilAKeyShows(), (std::map<int, int>{{27, 1}}));
     fakeKey(9, false);
     EXPECT_EQ(framesUntilNoKeyShows(), (std::map<int, int>{}));
 }

@@ -58,13 +58,13 @@ class FrameworkStart : public ::testing::Test {
 } // namespace
 
 TEST_F(FrameworkStart, GivesEveryStepItsStartValues) {
-    keyPressed('A'); // a key held at start-up reads as pressed on the first frame
+    keyPressed('A'); // a key held at start-up is held, not pressed, on the first frame
     initFramework();
     EXPECT_TRUE(inputAndClockStarted());
     EXPECT_EQ(nativeWindow.savedWidth, 300);
     EXPECT_TRUE(atlasTableReset());
     updateKeyboard(frameClock);
-    EXPECT_EQ(keyFrames['A'], 1);
+    EXPECT_EQ(keyFrames['A'], 2);
 }
 
 TEST_F(FrameworkStart, StartsTheSoundAfterInputAndClockAndBeforeTheAtlasTable) {

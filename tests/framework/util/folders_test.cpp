@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,9 +170,24 @@ TEST(WildcardMatch, Table) {
         {"", "", true},
         {"", "a", false},
         {"a**", "a", true},
+        // Stars in the name are bytes like any other.
+        {"a*c", "a*bc", true},
+        {"a*bc", "a*bc", true},
+        {"a?bc", "a*bc", true},
+        {"*b*", "a*bc", true},
+        {"a*x", "a*bc", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
+
+TEST_F(FolderTest, AFileWhoseNameHoldsAStarIsFoundByEveryPatternMatchingIt) {
+    makeFiles({"a*bc"});
+    for (const char* pattern : {"a*c", "a*bc", "*c", "a*", "*"}) {
+        Texts names;
+        findFiles(pattern, names, false, false);
+        EXPECT_EQ(names, Texts{"a*bc"}) << pattern;
+    }
 }
 
 TEST_F(FileTest, ReadWholeFile) {
@@ -356,6 +372,106 @@ TEST_F(FileTest, DeleteLeavesFoldersAlone) {
     EXPECT_TRUE(exists("empty"));
 }
 
+// As rm does: a link that leads nowhere and a file nobody may read (in a folder the user may
+// write) are deleted, and so is such an entry matched by a pattern.
+TEST_F(FileTest, DeleteRemovesDanglingLinksAndUnreadableFiles) {
+    struct Case {
+        const char* name;
+        void (*make)(const char* path);
+    } cases[] = {
+        {"a link leading nowhere",
+         [](const char* path) { ASSERT_EQ(symlink("nowhere", path), 0); }},
+        {"a file of mode 000",
+         [](const char* path) {
+             writeFileBytes(path, "secret");
+             ASSERT_EQ(chmod(path, 0), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        struct stat info;
+        c.make("entry.tmp");
+        deleteFile("entry.tmp");
+        EXPECT_NE(lstat("entry.tmp", &info), 0) << c.name;
+        makeFolders({"matched"});
+        c.make("matched/entry.tmp");
+        deleteMatchingFiles("matched", "*.tmp");
+        EXPECT_NE(lstat("matched/entry.tmp", &info), 0) << c.name << ", matched by a pattern";
+        ASSERT_EQ(rmdir("matched"), 0) << c.name;
+    }
+}
+
+namespace {
+// A fresh folder on another file system than the scratch folder (a tmpfs at /dev/shm), removed
+// when it goes out of scope; empty when the machine has none.
+struct FolderElsewhere {
+    std::string path;
+    explicit FolderElsewhere(const std::string& here) {
+        char pattern[] = "/dev/shm/taupier-elsewhere-XXXXXX";
+        struct stat there, mine;
+        if (!mkdtemp(pattern)) return;
+        path = pattern;
+        if (stat(path.c_str(), &there) != 0 || stat(here.c_str(), &mine) != 0 ||
+            there.st_dev == mine.st_dev)
+            clear();
+    }
+    ~FolderElsewhere() { clear(); }
+    void clear() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        path.clear();
+    }
+};
+} // namespace
+
+// To another file system a file is moved as mv does, bytes, mode and link alike; an existing
+// destination is kept there as on one file system.
+TEST_F(FileTest, RenameMovesToAnotherFileSystem) {
+    FolderElsewhere elsewhere(dir);
+    if (elsewhere.path.empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+    writeFileBytes("moved", "the moved bytes");
+    ASSERT_EQ(chmod("moved", 0640), 0);
+    renameFile("moved", elsewhere.path + "/moved");
+    EXPECT_FALSE(exists("moved"));
+    EXPECT_EQ(readFileBytes(elsewhere.path + "/moved"), "the moved bytes");
+    struct stat info;
+    ASSERT_EQ(stat((elsewhere.path + "/moved").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    writeFileBytes("target", "x");
+    ASSERT_EQ(symlink("target", "link"), 0);
+    renameFile("link", elsewhere.path + "/link");
+    EXPECT_NE(lstat("link", &info), 0);
+    ASSERT_EQ(lstat((elsewhere.path + "/link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+    writeFileBytes("kept", "kept here");
+    writeFileBytes(elsewhere.path + "/kept", "kept there");
+    renameFile("kept", elsewhere.path + "/kept");
+    EXPECT_EQ(readFileBytes("kept"), "kept here");
+    EXPECT_EQ(readFileBytes(elsewhere.path + "/kept"), "kept there");
+}
+
+// A move to another file system that cannot be made stops, as a missing file does.
+TEST_F(FileTest, RenameToAnotherFileSystemThatCannotBeMadeIsFatal) {
+    FolderElsewhere elsewhere(dir);
+    if (elsewhere.path.empty()) GTEST_SKIP() << "no second file system at /dev/shm";
+    makeFolders({"folder"});
+    EXPECT_EXIT(renameFile("folder", elsewhere.path + "/folder"), ::testing::ExitedWithCode(1),
+                "Error renaming folder");
+    EXPECT_TRUE(exists("folder"));
+    EXPECT_FALSE(exists(elsewhere.path + "/folder"));
+    // A disk too full for the copy: the file stays, no part of it is left there.
+    writeFileBytes("large", std::string(1 << 20, 'x'));
+    ChildRun run = withFileSizeLimit(1000, [&] {
+        renameFile("large", elsewhere.path + "/large");
+        return 0;
+    });
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("Error renaming large"), std::string::npos) << run.errors;
+    EXPECT_EQ(readFileBytes("large").size(), size_t{1} << 20);
+    EXPECT_FALSE(exists(elsewhere.path + "/large"));
+}
+
 // Names as the file system holds them, backslashes, wildcards, blanks and accents included:
 // each listed name can be read, copied, renamed and deleted again, and a pattern deletes only
 // what it matches, never a file elsewhere that a backslash would turn the name into (the
@@ -525,4 +641,36 @@ TEST_F(FieldTest, NumbersAsText) {
               "1.500000 -2.250000 0.125000\r\n1.50 -2.25\r\n-42\r\n7");
     EXPECT_FALSE(writeIntText(out, 1, true)); // closed now
     EXPECT_TRUE(writeFloatsText(out, values, 1, true, true));
+}
+
+// On a full disk (no file may grow) the field and number writers say they failed once their
+// bytes pass the stream's buffer, as the writers of the files module do.
+TEST_F(FieldTest, AFullDiskIsAFailedWrite) {
+    struct Case {
+        const char* name;
+        bool (*write)(OutputFile&);
+    } cases[] = {
+        {"fixed text fields",
+         [](OutputFile& o) {
+             bool written = true;
+             for (int k = 0; k < 1000; ++k)
+                 written = writeFixedText(o, "field") && written;
+             return written;
+         }},
+        {"floats as text",
+         [](OutputFile& o) {
+             std::vector<float> values(20000, 1.5f);
+             return writeFloatsText(o, values.data(), 20000, true, true);
+         }},
+    };
+    for (const Case& c : cases) {
+        ChildRun run = withFileSizeLimit(0, [&] {
+            OutputFile out;
+            if (!openOutput(out, "full.bin")) return 10;
+            bool written = c.write(out);
+            closeOutput(out);
+            return written ? 1 : 0;
+        });
+        EXPECT_EQ(run.status, 0) << c.name;
+    }
 }
