@@ -113,13 +113,13 @@ void readBmp(const std::string& path, unsigned char*& pixels, int& width, int& h
     bool widthAndHeightRead = h.bytesRead >= 26;
     // These two keep their historic log texts, which name no file: the terminal is told which.
     if (widthAndHeightRead && (headerWidth == 0 || rows == 0))
-        fatalError("FOUTAGE DE GUEULE !!!!!",
-                            path + ": BMP of " + std::to_string(headerWidth) + " by " +
-                                std::to_string(rows) + " pixels, no picture to read");
+        fatalError("FOUTAGE DE GUEULE !!!!!", path + ": BMP of " + std::to_string(headerWidth) +
+                                                  " by " + std::to_string(rows) +
+                                                  " pixels, no picture to read");
     if (h.bytesRead != headerSize)
         fatalError("Oups ! BMP != 54... I did it again!",
-                            path + ": BMP file of " + std::to_string(h.bytesRead) +
-                                " bytes, shorter than its 54-byte header");
+                   path + ": BMP file of " + std::to_string(h.bytesRead) +
+                       " bytes, shorter than its 54-byte header");
     checkKind(path, h);
     if (rows > INT32_MAX) refuse(path, "BMP height out of range");
 
