@@ -96,9 +96,21 @@ bool readSettings(const std::string& path);
 // Keeps the columns, rows, lives and time at the path, making its folders; false when it cannot.
 bool writeSettings(const std::string& path);
 
-// The frame's picture: background, board, panel; F11 switches full screen, Escape just pressed
-// ends the process.
+// The frame's picture: background, board, panel, and the help or the pause over them.
 void drawScene();
+
+// The keys of the whole window, before the board and the panel: F11 switches full screen; Escape
+// leaves full screen, or ends the process in a window; F1 shows the help; Pause, or the window
+// hidden, pauses a running game, and any key or click resumes it. While the help or the pause
+// shows, and until the key or click that closed it is released, the board and the panel see no
+// input.
+void beginOverlays();
+// True while the help or the pause shows: the countdown waits.
+bool gameHeld();
+// True while the game is paused: the board is not shown.
+bool gamePaused();
+// Draws the help or the pause over the picture and gives the input back to the frame counts.
+void endOverlays();
 // The keyboard's cell on the board; column -1 until the first arrow press places it.
 struct BoardCursor {
     int column = -1, row = -1;
