@@ -58,10 +58,13 @@ void saveInput() {
     seen.middle = mouse.middleFrames;
 }
 
-// Hides from the game what it must not see this frame: everything while an overlay shows, and
-// what is still held back.
-void holdInputBack() {
-    bool overlaid = overlays.help || overlays.paused;
+bool overlaid() {
+    return overlays.help || overlays.paused;
+}
+
+// Hides from the game what it must not see this frame: everything in a frame that began or ends
+// with an overlay, and what is still held back.
+void holdInputBack(bool overlaid) {
     for (int key = 0; key < 256; ++key) {
         heldBack.keys[key] = seen.keys[key] > 0 && (overlaid || heldBack.keys[key]);
         if (overlaid || heldBack.keys[key]) keyFrames[key] = 0;
@@ -207,12 +210,13 @@ void drawPause() {
 
 void beginOverlays() {
     saveInput();
+    bool shown = overlaid();
     applyGlobalKeys();
-    holdInputBack();
+    holdInputBack(shown || overlaid());
 }
 
 bool gameHeld() {
-    return overlays.help || overlays.paused;
+    return overlaid();
 }
 
 bool gamePaused() {
