@@ -10,6 +10,10 @@ using namespace taupier;
 
 constexpr int maxColumns = 15;
 constexpr int maxRows = 13;
+// The longest time limit, in seconds: the largest multiple of 10 whose "Temps = ... secondes"
+// line, and every line the countdown shows below it, stays inside its strip's frame in both
+// layouts; a fourth digit runs into the frame in the game layout's font.
+constexpr float longestTimeLimit = 990;
 
 // Settings, the running game and the board; cell (i, j) is column i, row j.
 struct GameState {

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     startAssetDecoding();
     createWindow(app, 1024, 768, "02-Taupier");
     describeWindowToDesktop("taupier", "Taupier", gameIcon, gameIconValues);
+    // The picture's smallest texts, the results and the help at 0.8 of a 21-point font (17
+    // pixels), stay 12.6 pixels tall, the least a text is read at, at three quarters of its size.
+    setWindowMinimumSize(768, 576);
     // Text and pictures alike scale with the window, as one picture.
     showFramesAsOnePicture();
     loadAssets();
