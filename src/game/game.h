@@ -75,14 +75,16 @@ void loadAssets();
 // in-game background waits for the first game); nothing otherwise.
 void uploadOnFirstShow(int slot);
 
-// What the command line asks for; unknown holds the first argument that is no option.
+// What the command line asks for; refused when an argument is no option (an empty one too),
+// unknown then holds the first.
 struct CommandLine {
     bool help = false;
     bool version = false;
     bool freshBoards = false;
+    bool refused = false;
     std::string unknown;
 };
-// Reads the options --help, --version and --fresh-boards.
+// Reads the options -h or --help, -V or --version, and --fresh-boards.
 CommandLine readCommandLine(int argc, char** argv);
 // The help text: what the game is, its options and keys, the files it reads and writes.
 std::string usageText();

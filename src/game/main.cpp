@@ -33,8 +33,10 @@ void reportNoDisplay() {
 
 int main(int argc, char** argv) {
     CommandLine line = readCommandLine(argc, argv);
-    if (!line.unknown.empty()) {
-        std::fprintf(stderr, "taupier: unknown option %s\n\n%s", line.unknown.c_str(),
+    if (line.refused) {
+        // An empty argument shows as the quotes that made it.
+        std::string shown = line.unknown.empty() ? "\"\"" : line.unknown;
+        std::fprintf(stderr, "taupier: unknown option %s\n\n%s", shown.c_str(),
                      usageText().c_str());
         return 2;
     }
