@@ -15,7 +15,8 @@ struct Overlays {
 };
 Overlays overlays;
 
-// The frame's input as the keyboard and the mouse counted it, kept while the game is shown less.
+// The frame's input as the keyboard and the mouse counted it: the game may be shown less of it,
+// and the counts go on from this.
 struct SeenInput {
     int keys[256];
     int left, right, middle;
@@ -43,11 +44,10 @@ bool pressedNow(int key) {
     return seen.keys[key] == 1;
 }
 
-// The first key pressed this frame that resumes a pause; 0 when none.
-int resumingKey() {
+bool resumingKeyPressed() {
     for (int key = 1; key < 256; ++key)
-        if (pressedNow(key) && resumes(key)) return key;
-    return 0;
+        if (pressedNow(key) && resumes(key)) return true;
+    return false;
 }
 
 void saveInput() {
@@ -92,7 +92,7 @@ void applyGlobalKeys() {
     if (pressedNow(keyF11)) toggleWindowFullScreen();
     if (overlays.paused) {
         bool click = seen.left == 1 || seen.right == 1 || seen.middle == 1;
-        if (click || resumingKey() != 0) overlays.paused = false;
+        if (click || resumingKeyPressed()) overlays.paused = false;
     } else if (overlays.help) {
         if (pressedNow(keyF1) || pressedNow(keyEscape)) overlays.help = false;
     } else if (pressedNow(keyEscape)) {
@@ -102,22 +102,22 @@ void applyGlobalKeys() {
     } else if (pressedNow(keyPause) && game.inGame) {
         overlays.paused = true;
     }
-    // A game ended by nothing but its own countdown cannot be paused any more.
-    if (!game.inGame) overlays.paused = false;
 }
 
-// A veil over part of the picture, with its bottom-left corner at (x, y).
-void drawVeil(float x, float y, float width, float height, float opacity) {
+// A dark veil over the whole picture.
+void drawVeil(float opacity) {
+    float width = static_cast<float>(app.windowWidth),
+          height = static_cast<float>(app.windowHeight);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.05f, 0.04f, 0.03f, opacity);
     glBegin(GL_QUADS);
-    glVertex2f(x, y);
-    glVertex2f(x + width, y);
-    glVertex2f(x + width, y + height);
-    glVertex2f(x, y + height);
+    glVertex2f(0, 0);
+    glVertex2f(width, 0);
+    glVertex2f(width, height);
+    glVertex2f(0, height);
     glEnd();
     glPopAttrib();
 }
@@ -126,25 +126,19 @@ void printCentred(const Font& font, float x, float y, const char* text, float sc
     printText(font, x - 0.5f * textWidth(font, text, scale), y, text, scale);
 }
 
-// The rules in a few lines, then every key with what it does.
+// The rules in a few lines, then every key with what it does. A hex escape goes on through every
+// hex digit after it: an accent before a, b, c, d, e or f closes its literal.
+// clang-format off
 constexpr const char* ruleLines[] = {
     "Le jardin cache des bombes : en moyenne une case sur cinq.",
     "Creuser une case montre combien de bombes la touchent (0 \xE0 8).",
-    "La premi\xE8re case creus\xE9"
-    "e n'a jamais de bombe ; ensuite, chaque",
-    "bombe d\xE9terr\xE9"
-    "e co\xFBte une vie (un coeur).",
+    "La premi\xE8re case creus\xE9""e n'a jamais de bombe ; ensuite, chaque",
+    "bombe d\xE9terr\xE9""e co\xFBte une vie (un coeur).",
     "Une pelle marque une case o\xF9 vous croyez une bombe ; on l'\xF4te de m\xEAme.",
-    "Le temps d\xE9"
-    "compte pendant la partie. Elle finit quand les vies sont",
-    "\xE9puis\xE9"
-    "es, quand le temps est \xE9"
-    "coul\xE9, sur STOP ou sur VALIDER ;",
-    "le temps \xE9"
-    "coul\xE9 et VALIDER d\xE9"
-    "couvrent tout le jardin.",
-    "R\xE9sultats : Bonnes pelles = pelles sur une bombe / pelles pos\xE9"
-    "es,",
+    "Le temps d\xE9""compte pendant la partie. Elle finit quand les vies sont",
+    "\xE9puis\xE9""es, quand le temps est \xE9""coul\xE9, sur STOP ou sur VALIDER ;",
+    "le temps \xE9""coul\xE9 et VALIDER d\xE9""couvrent tout le jardin.",
+    "R\xE9sultats : Bonnes pelles = pelles sur une bombe / pelles pos\xE9""es,",
     "Bombes en jeu = les bombes du jardin.",
 };
 
@@ -155,26 +149,20 @@ struct KeyLine {
 constexpr KeyLine keyLines[] = {
     {"Bouton gauche", "creuser la case (tenu, creuser en passant)"},
     {"Bouton droit", "poser ou \xF4ter une pelle"},
-    {"Fl\xE8"
-     "ches",
-     "d\xE9placer le curseur sur le jardin"},
+    {"Fl\xE8""ches", "d\xE9placer le curseur sur le jardin"},
     {"Espace", "creuser la case du curseur"},
     {"P", "poser ou \xF4ter une pelle sous le curseur"},
-    {"Entr\xE9"
-     "e",
-     "GO"},
+    {"Entr\xE9""e", "GO"},
     {"Pause", "mettre la partie en pause"},
     {"F1", "montrer ou cacher cette aide"},
-    {"F11", "plein \xE9"
-            "cran ou fen\xEAtre"},
-    {"\xC9"
-     "chap",
-     "quitter le plein \xE9"
-     "cran, sinon quitter le jeu"},
+    {"F11", "plein \xE9""cran ou fen\xEAtre"},
+    {"\xC9""chap", "quitter le plein \xE9""cran, sinon quitter le jeu"},
 };
+constexpr const char* helpClosing = "F1 ou \xC9""chap : fermer l'aide";
+// clang-format on
 
 void drawHelp() {
-    drawVeil(0, 0, 1024, 768, 0.85f);
+    drawVeil(0.85f);
     glColor3f(1, 0.85f, 0.3f);
     printCentred(hudFont, 512, 715, "Aide", 1.4f);
     glColor3f(1, 1, 1);
@@ -192,15 +180,12 @@ void drawHelp() {
         y -= 24;
     }
     glColor3f(1, 0.85f, 0.3f);
-    printCentred(hudFont, 512, 22,
-                 "F1 ou \xC9"
-                 "chap : fermer l'aide",
-                 0.8f);
+    printCentred(hudFont, 512, 22, helpClosing, 0.8f);
     glColor3f(1, 1, 1);
 }
 
 void drawPause() {
-    drawVeil(0, 0, 1024, 768, 0.55f);
+    drawVeil(0.55f);
     glColor3f(1, 1, 1);
     // Where the board was, left of the panel.
     printCentred(countFont, 275, 360, "Pause", 1);
