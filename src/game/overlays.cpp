@@ -20,6 +20,7 @@ Overlays overlays;
 struct SeenInput {
     int keys[256];
     int left, right, middle;
+    int x, y, prevX, prevY;
 };
 SeenInput seen;
 
@@ -30,6 +31,9 @@ struct HeldBack {
     bool left = false, right = false, middle = false;
 };
 HeldBack heldBack;
+
+// Where the pointer seems to be while an overlay shows: off every button and cell.
+constexpr int offPicture = -100000;
 
 // Keys that never resume a pause: the modifiers, the desktop's own keys, F11.
 bool resumes(int key) {
@@ -56,6 +60,10 @@ void saveInput() {
     seen.left = mouse.leftFrames;
     seen.right = mouse.rightFrames;
     seen.middle = mouse.middleFrames;
+    seen.x = mouse.x;
+    seen.y = mouse.y;
+    seen.prevX = mouse.prevX;
+    seen.prevY = mouse.prevY;
 }
 
 bool overlaid() {
@@ -76,6 +84,9 @@ void holdInputBack(bool overlaid) {
     holdButton(heldBack.left, seen.left, mouse.leftFrames);
     holdButton(heldBack.right, seen.right, mouse.rightFrames);
     holdButton(heldBack.middle, seen.middle, mouse.middleFrames);
+    // Nothing lights up under the pointer, since nothing there would act; the pointer stays
+    // still for the board, which keeps the keyboard's cursor where it was.
+    if (overlaid) mouse.x = mouse.y = mouse.prevX = mouse.prevY = offPicture;
 }
 
 // Escape leaves full screen as every desktop program does; in a window it ends the program.
@@ -217,4 +228,8 @@ void endOverlays() {
     mouse.leftFrames = seen.left;
     mouse.rightFrames = seen.right;
     mouse.middleFrames = seen.middle;
+    mouse.x = seen.x;
+    mouse.y = seen.y;
+    mouse.prevX = seen.prevX;
+    mouse.prevY = seen.prevY;
 }
