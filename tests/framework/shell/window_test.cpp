@@ -225,25 +225,13 @@ TEST_F(Keyboard, GermanLayoutGivesEachKeyItsOneCode) {
 TEST_F(Keyboard, SuperMenuAndKeypadKeysGiveTheirDesktopCodes) {
     for (const char* layout : {"us", "de"}) {
         setLayout(layout);
-        typeEachKey({{133, {keyLeftSuper}},
-                     {134, {keyRightSuper}},
-                     {135, {keyMenu}},
-                     {90, {keyNumpad0}},
-                     {87, {keyNumpad1}},
-                     {88, {keyNumpad2}},
-                     {89, {keyNumpad3}},
-                     {83, {keyNumpad4}},
-                     {84, {keyNumpad5}},
-                     {85, {keyNumpad6}},
-                     {79, {keyNumpad7}},
-                     {80, {keyNumpad8}},
-                     {81, {keyNumpad9}},
-                     {91, {keyNumpadDecimal}},
-                     {63, {keyNumpadMultiply}},
-                     {86, {keyNumpadAdd}},
-                     {82, {keyNumpadSubtract}},
-                     {106, {keyNumpadDivide}},
-                     {104, {keyEnter}}},
+        typeEachKey({{133, {keyLeftSuper}}, {134, {keyRightSuper}},    {135, {keyMenu}},
+                     {90, {keyNumpad0}},    {87, {keyNumpad1}},        {88, {keyNumpad2}},
+                     {89, {keyNumpad3}},    {83, {keyNumpad4}},        {84, {keyNumpad5}},
+                     {85, {keyNumpad6}},    {79, {keyNumpad7}},        {80, {keyNumpad8}},
+                     {81, {keyNumpad9}},    {91, {keyNumpadDecimal}},  {63, {keyNumpadMultiply}},
+                     {86, {keyNumpadAdd}},  {82, {keyNumpadSubtract}}, {106, {keyNumpadDivide}},
+                     {104, {keyEnter}},     {127, {keyPause}}},
                     layout);
     }
 }
@@ -389,4 +377,25 @@ TEST_F(ShellWindow, PointerMovesReachTheMotionHandlerWithAndWithoutAButton) {
     XSync(typist, False);
     dispatchEvents(0.2);
     EXPECT_FALSE(mouse.leftDown);
+}
+
+TEST_F(ShellWindow, AWindowTakenOffTheScreenIsReportedHiddenOnceItIsBack) {
+    dispatchEvents(0.1);
+    windowWasHidden(); // whatever the opening reported
+    EXPECT_FALSE(windowWasHidden());
+    XUnmapWindow(typist, window);
+    XSync(typist, False);
+    dispatchEvents(0.3);
+    XMapWindow(typist, window);
+    XSync(typist, False);
+    XWindowAttributes attributes = {};
+    for (int k = 0; k < 400 && attributes.map_state != IsViewable; ++k) {
+        glutMainLoopEvent();
+        XGetWindowAttributes(typist, window, &attributes);
+        pause(0.005);
+    }
+    dispatchEvents(0.1);
+    // Shown again, the window tells that it was hidden, once.
+    EXPECT_TRUE(windowWasHidden());
+    EXPECT_FALSE(windowWasHidden());
 }
