@@ -225,14 +225,27 @@ TEST_F(Keyboard, GermanLayoutGivesEachKeyItsOneCode) {
 TEST_F(Keyboard, SuperMenuAndKeypadKeysGiveTheirDesktopCodes) {
     for (const char* layout : {"us", "de"}) {
         setLayout(layout);
-        typeEachKey({{133, {keyLeftSuper}}, {134, {keyRightSuper}},    {135, {keyMenu}},
-                     {90, {keyNumpad0}},    {87, {keyNumpad1}},        {88, {keyNumpad2}},
-                     {89, {keyNumpad3}},    {83, {keyNumpad4}},        {84, {keyNumpad5}},
-                     {85, {keyNumpad6}},    {79, {keyNumpad7}},        {80, {keyNumpad8}},
-                     {81, {keyNumpad9}},    {91, {keyNumpadDecimal}},  {63, {keyNumpadMultiply}},
-                     {86, {keyNumpadAdd}},  {82, {keyNumpadSubtract}}, {106, {keyNumpadDivide}},
-                     {104, {keyEnter}},     {127, {keyPause}}},
+        typeEachKey({{133, {keyLeftSuper}},
+                     {134, {keyRightSuper}},
+                     {135, {keyMenu}},
+                     {90, {keyNumpad0}},
+                     {87, {keyNumpad1}},
+                     {88, {keyNumpad2}},
+                     {89, {keyNumpad3}},
+                     {83, {keyNumpad4}},
+                     {84, {keyNumpad5}},
+                     {85, {keyNumpad6}},
+                     {79, {keyNumpad7}},
+                     {80, {keyNumpad8}},
+                     {81, {keyNumpad9}},
+                     {91, {keyNumpadDecimal}},
+                     {63, {keyNumpadMultiply}},
+                     {86, {keyNumpadAdd}},
+                     {82, {keyNumpadSubtract}},
+                     {106, {keyNumpadDivide}},
+                     {104, {keyEnter}}},
                     layout);
+        typeEachKey({{127, {keyPause}}}, layout);
     }
 }
 
