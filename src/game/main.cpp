@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
     startAssetDecoding();
     createWindow(app, 1024, 768, "02-Taupier");
     describeWindowToDesktop("taupier", "Taupier", gameIcon, gameIconValues);
-    // The picture's smallest texts, the results and the help at 0.8 of a 21-point font (17
-    // pixels), stay 12.6 pixels tall, the least a text is read at, at three quarters of its size.
+    // The picture's smallest texts, the results and the help at 0.8 of the 21-point sans font
+    // (22 pixels to the em), keep at least the 16 pixels body text is read at down to 0.71 of the
+    // picture's size; three quarters of it is the least the window is made.
     setWindowMinimumSize(768, 576);
     // Text and pictures alike scale with the window, as one picture.
     showFramesAsOnePicture();
