@@ -5,4 +5,5 @@ cd "$(dirname "$0")"
 source tools/setup.sh
 installMissing "${buildPackages[@]}"
 buildInto build -DTAUPIER_BUILD_TESTS=OFF
-exec ./build/taupier
+# Boards of their own in every run, as the installed taupier command deals them.
+exec ./build/taupier --fresh-boards "$@"

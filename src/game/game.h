@@ -10,6 +10,10 @@ using namespace taupier;
 
 constexpr int maxColumns = 15;
 constexpr int maxRows = 13;
+// The longest time limit, in seconds: the largest multiple of 10 whose "Temps = ... secondes"
+// line, and every line the countdown shows below it, stays inside its strip's frame in both
+// layouts; a fourth digit runs into the frame in the game layout's font.
+constexpr float longestTimeLimit = 990;
 
 // Settings, the running game and the board; cell (i, j) is column i, row j.
 struct GameState {
@@ -71,14 +75,16 @@ void loadAssets();
 // in-game background waits for the first game); nothing otherwise.
 void uploadOnFirstShow(int slot);
 
-// What the command line asks for; unknown holds the first argument that is no option.
+// What the command line asks for; refused when an argument is no option (an empty one too),
+// unknown then holds the first.
 struct CommandLine {
     bool help = false;
     bool version = false;
     bool freshBoards = false;
+    bool refused = false;
     std::string unknown;
 };
-// Reads the options --help, --version and --fresh-boards.
+// Reads the options -h or --help, -V or --version, and --fresh-boards.
 CommandLine readCommandLine(int argc, char** argv);
 // The help text: what the game is, its options and keys, the files it reads and writes.
 std::string usageText();
@@ -100,9 +106,21 @@ bool readSettings(const std::string& path);
 // one line, when it cannot (a read-only file, a full disk).
 bool writeSettings(const std::string& path);
 
-// The frame's picture: background, board, panel; F11 switches full screen, Escape just pressed
-// ends the process.
+// The frame's picture: background, board, panel, and the help or the pause over them.
 void drawScene();
+
+// The keys of the whole window, before the board and the panel: F11 switches full screen; Escape
+// leaves full screen, or ends the process in a window; F1 shows the help; Pause, or the window
+// hidden, pauses a running game, and any key or click resumes it. While the help or the pause
+// shows, and until the key or click that closed it is released, the board and the panel see no
+// input.
+void beginOverlays();
+// True while the help or the pause shows: the countdown waits.
+bool gameHeld();
+// True while the game is paused: the board is not shown.
+bool gamePaused();
+// Draws the help or the pause over the picture and gives the input back to the frame counts.
+void endOverlays();
 // The keyboard's cell on the board; column -1 until the first arrow press places it.
 struct BoardCursor {
     int column = -1, row = -1;

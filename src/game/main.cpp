@@ -32,8 +32,10 @@ void reportNoDisplay() {
 
 int main(int argc, char** argv) {
     CommandLine line = readCommandLine(argc, argv);
-    if (!line.unknown.empty()) {
-        std::fprintf(stderr, "taupier: unknown option %s\n\n%s", line.unknown.c_str(),
+    if (line.refused) {
+        // An empty argument shows as the quotes that made it.
+        std::string shown = line.unknown.empty() ? "\"\"" : line.unknown;
+        std::fprintf(stderr, "taupier: unknown option %s\n\n%s", shown.c_str(),
                      usageText().c_str());
         return 2;
     }
@@ -59,6 +61,10 @@ int main(int argc, char** argv) {
     startAssetDecoding();
     createWindow(app, 1024, 768, "02-Taupier");
     describeWindowToDesktop("taupier", "Taupier", gameIcon, gameIconValues);
+    // The picture's smallest texts, the results and the help at 0.8 of the 21-point sans font
+    // (22 pixels to the em), keep at least the 16 pixels body text is read at down to 0.71 of the
+    // picture's size; three quarters of it is the least the window is made.
+    setWindowMinimumSize(768, 576);
     // Text and pictures alike scale with the window, as one picture.
     showFramesAsOnePicture();
     loadAssets();

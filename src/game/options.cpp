@@ -10,14 +10,16 @@ CommandLine readCommandLine(int argc, char** argv) {
     CommandLine line;
     for (int k = 1; k < argc; ++k) {
         std::string option = argv[k];
-        if (option == "--help")
+        if (option == "--help" || option == "-h")
             line.help = true;
-        else if (option == "--version")
+        else if (option == "--version" || option == "-V")
             line.version = true;
         else if (option == "--fresh-boards")
             line.freshBoards = true;
-        else if (line.unknown.empty())
+        else if (!line.refused) {
+            line.refused = true;
             line.unknown = option;
+        }
     }
     return line;
 }
@@ -28,7 +30,7 @@ std::string workingFolder() {
 }
 
 std::string usageText() {
-    return "Usage: taupier [--fresh-boards] [--help] [--version]\n"
+    return "Usage: taupier [--fresh-boards] [-h|--help] [-V|--version]\n"
            "\n"
            "Taupier is a mole catcher's mine-clearing game in a garden, in French: set up the\n"
            "board, then dig up its cells and mark the hidden mines with shovels before the time\n"
@@ -36,8 +38,8 @@ std::string usageText() {
            "\n"
            "Options:\n"
            "  --fresh-boards  deal other boards in every run (the taupier command sets it)\n"
-           "  --help          show this help and exit\n"
-           "  --version       show the version and exit\n"
+           "  -h, --help      show this help and exit\n"
+           "  -V, --version   show the version and exit\n"
            "\n"
            "Mouse: the left button digs up a cell (hold it and drag to dig on), the right button\n"
            "puts a shovel on a cell or takes it off; the - and + buttons set up the board.\n"
@@ -46,8 +48,14 @@ std::string usageText() {
            "  Space       dig up the cursor's cell\n"
            "  P           put a shovel on the cursor's cell or take it off\n"
            "  Enter       press GO on the set-up screen\n"
+           "  F1          show the rules and the keys over the game, and hide them\n"
+           "  Pause       pause a running game: the board and the countdown wait; any key or\n"
+           "              click goes on (minimising the window pauses too)\n"
            "  F11         switch full screen on and off\n"
-           "  Escape      end the program\n"
+           "  Escape      leave full screen; in a window, end the program\n"
+           "\n"
+           "Limits: 3 to 15 columns, 3 to 13 rows, 1 to 5 lives, 10 to 990 seconds; the window\n"
+           "is at least 768 x 576.\n"
            "\n"
            "Files:\n"
            "  Images     the pictures and fonts, read from the folder the game is started in\n"

@@ -1,11 +1,6 @@
 #include "game.h"
-#include "platform.h"
 
 #include <GL/gl.h>
-
-#include <cstdlib>
-
-using namespace taupier::platform;
 
 namespace {
 constexpr int noCommand = -1;
@@ -92,7 +87,7 @@ void runSetup(const BoardCounts& counts) {
 void runGame(const BoardCounts& counts) {
     drawButton(650, 200, 8, 0.7f, 10);
     drawButton(880, 140, 14, 0.4f, 69);
-    game.timeLeft -= frameClock.deltaSeconds;
+    if (!gameHeld()) game.timeLeft -= frameClock.deltaSeconds;
     drawStrip(550, 390, 0.47f, 0.35f);
     printText(hudFont, 560, 400, lineText("Temps = ", static_cast<int>(game.timeLeft), " secondes"),
               1);
@@ -147,11 +142,11 @@ void drawPanel() {
 }
 
 void drawScene() {
+    beginOverlays();
     int background = game.inGame ? 4 : 2;
     uploadOnFirstShow(background);
     drawSpriteStretched(textureSlots[background], 0, 0, 1, 1);
-    drawBoard();
+    if (!gamePaused()) drawBoard();
     drawPanel();
-    if (keyFrames[keyF11] == 1) toggleWindowFullScreen();
-    if (keyFrames[keyEscape] == 1) std::exit(0);
+    endOverlays();
 }

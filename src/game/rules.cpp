@@ -18,8 +18,16 @@ void clampSettings() {
         game.lives = 1;
     else if (game.lives > 4)
         game.lives = 5;
-    if (game.timeLimit <= 10) game.timeLimit = 10;
+    if (game.timeLimit <= 10)
+        game.timeLimit = 10;
+    else if (game.timeLimit > longestTimeLimit)
+        game.timeLimit = longestTimeLimit;
 }
+
+// A float step of 1/60 s, a frame's at 60 frames a second, still changes the longest time: the
+// countdown moves. Steps this small are lost only from 2^19 s on, where half the float's spacing
+// (1/32 s) is more than the step.
+static_assert(longestTimeLimit - 1.0f / 60 < longestTimeLimit);
 } // namespace
 
 void newGame() {

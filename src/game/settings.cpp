@@ -19,8 +19,8 @@
 using namespace taupier;
 
 namespace {
-// The panel shows the time as an int; up to here a float holds every step of 10 exactly.
-constexpr long longestTime = 16777210;
+// The panel's longest time, whose line still fits its strip.
+constexpr long longestTime = static_cast<long>(longestTimeLimit);
 
 // The XDG base directory rules ignore a relative path.
 std::string absoluteVariable(const char* name) {

@@ -34,4 +34,21 @@ void describeWindowToDesktop(const char* instance, const char* className, const 
     XFlush(display);
 }
 
+void setWindowMinimumSize(int width, int height) {
+    Display* display = glXGetCurrentDisplay();
+    Window window = glXGetCurrentDrawable();
+    if (!display || !window) return;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints) return;
+    // The other hints the window has, GLUT's among them, stay as they are.
+    long supplied = 0;
+    XGetWMNormalHints(display, window, hints, &supplied);
+    hints->flags |= PMinSize;
+    hints->min_width = width;
+    hints->min_height = height;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+    XFlush(display);
+}
+
 } // namespace taupier::platform

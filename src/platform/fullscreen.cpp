@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 
 namespace taupier::platform {
 
@@ -22,6 +23,28 @@ void toggleWindowFullScreen() {
     XSendEvent(display, attributes.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XFlush(display);
+}
+
+bool windowFullScreen() {
+    Display* display = glXGetCurrentDisplay();
+    Window window = glXGetCurrentDrawable();
+    if (!display || !window) return false;
+    Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        // Format 32 properties come back as longs, whatever a long's size.
+        const long* states = reinterpret_cast<const long*>(data);
+        for (unsigned long k = 0; k < count && !found; ++k)
+            found = static_cast<Atom>(states[k]) == fullScreen;
+    }
+    if (data) XFree(data);
+    return found;
 }
 
 } // namespace taupier::platform

@@ -42,6 +42,10 @@ void clearKeyboardState();
 // Asks the window manager to switch the current GL window's full-screen state on or off; without
 // a window manager that offers the state nothing changes.
 void toggleWindowFullScreen();
+// Whether the window manager shows the current GL window full screen; false without a window.
+bool windowFullScreen();
+// Asks the window manager never to make the current GL window smaller than the size in pixels.
+void setWindowMinimumSize(int width, int height);
 
 // Asks the driver to pace buffer swaps to the display's refresh (interval 1) where it offers that.
 void requestSwapInterval(int interval);

@@ -61,10 +61,15 @@ TEST(CommandLine, OptionsAnswerAndEndWithoutAWindow) {
         {"help",
          {"--help"},
          0,
-         {"Usage: taupier", "--fresh-boards", "arrow keys", "Space", "Enter", "F11", "Escape",
+         {"Usage: taupier", "--fresh-boards", "-h, --help", "-V, --version", "arrow keys", "Space",
+          "Enter", "F1 ", "Pause ", "F11", "leave full screen", "990 seconds", "768 x 576",
           realFolder(folder) + "/Images", "ERROR.txt", "settings.ini"},
          {}},
+        {"short help", {"-h"}, 0, {"Usage: taupier", "F1 "}, {}},
         {"version", {"--version"}, 0, {"taupier " TAUPIER_VERSION "\n"}, {}},
+        {"short version", {"-V"}, 0, {"taupier " TAUPIER_VERSION "\n"}, {}},
+        {"an empty argument", {""}, 2, {}, {"unknown option \"\"", "Usage: taupier"}},
+        {"an empty argument after the help", {"--help", ""}, 2, {}, {"\"\"", "Usage: taupier"}},
         {"an unknown option", {"--frobnicate"}, 2, {}, {"--frobnicate", "Usage: taupier"}},
         {"a word that is no option", {"board"}, 2, {}, {"board", "Usage: taupier"}},
         {"help after an unknown option", {"-x", "--help"}, 2, {}, {"-x", "Usage: taupier"}},
@@ -83,6 +88,25 @@ TEST(CommandLine, OptionsAnswerAndEndWithoutAWindow) {
             EXPECT_EQ(ran.err, "") << c.name;
         }
         EXPECT_EQ(readFileBytes(folder + "/ERROR.txt"), "") << c.name;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerWithoutHomeOrDisplay) {
+    std::string folder = folderWithImages();
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* answer;
+    } cases[] = {
+        {"help", "--help", "Usage: taupier"},
+        {"version", "--version", "taupier " TAUPIER_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        Ran ran = runGame(folder, {c.option},
+                          {"env", "-u", "HOME", "-u", "XDG_CONFIG_HOME", "-u", "DISPLAY"});
+        EXPECT_EQ(ran.status, 0) << c.name;
+        EXPECT_TRUE(holds(ran.out, c.answer)) << c.name << ": " << ran.out;
+        EXPECT_EQ(ran.err, "") << c.name;
     }
 }
 

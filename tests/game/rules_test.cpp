@@ -67,12 +67,13 @@ TEST_F(Rules, CommandsChangeAndClampSettings) {
     }
 }
 
-TEST_F(Rules, TimeLimitStepsByTenWithAFloorOnly) {
+TEST_F(Rules, TimeLimitStepsByTenBetweenItsFloorAndItsCeiling) {
     struct Case {
         float start;
         int command;
         float expected;
-    } cases[] = {{10, 6, 10}, {200, 7, 210}, {200, 6, 190}, {9990, 7, 10000}, {3, 42, 10}};
+    } cases[] = {{10, 6, 10},   {200, 7, 210}, {200, 6, 190},   {980, 7, 990},
+                 {990, 7, 990}, {3, 42, 10},   {9990, 42, 990}, {990, 6, 980}};
     for (const Case& c : cases) {
         game.timeLimit = c.start;
         runCommand(c.command);

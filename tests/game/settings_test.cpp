@@ -71,7 +71,7 @@ TEST_F(Settings, ValuesAreReadAndBroughtIntoRange) {
          {3, 13, 1, 90}},
         {"above the ranges",
          "columns = 99\nrows = 14\nlives = 6\ntime = 2000000000\n",
-         {15, 13, 5, 16777210}},
+         {15, 13, 5, 990}},
         {"below the ranges", "columns = 0\nrows = -4\nlives = 0\ntime = -30\n", {3, 3, 1, 10}},
         {"a time between two steps",
          "columns = 10\nrows = 10\nlives = 3\ntime = 205\n",
@@ -165,9 +165,9 @@ TEST_F(Settings, WrittenSettingsReadBackAndMakeTheirFolders) {
     game.columns = 13;
     game.rows = 4;
     game.lives = 5;
-    game.timeLimit = 1230;
+    game.timeLimit = 930;
     ASSERT_TRUE(writeSettings(deep));
-    EXPECT_EQ(readFileBytes(deep), "columns = 13\r\nrows = 4\r\nlives = 5\r\ntime = 1230\r\n");
+    EXPECT_EQ(readFileBytes(deep), "columns = 13\r\nrows = 4\r\nlives = 5\r\ntime = 930\r\n");
     BoardSetup written = current();
     game = GameState();
     EXPECT_TRUE(readSettings(deep));

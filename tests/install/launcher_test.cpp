@@ -189,6 +189,42 @@ TEST_F(Launcher, OptionsArePassedOnToTheGame) {
     }
 }
 
+TEST_F(Launcher, WithoutHomeHelpAndVersionStillAnswer) {
+    struct Case {
+        const char* name;
+        const char* option;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"help", "--help", 0, "Usage: taupier", ""},
+        {"short help", "-h", 0, "Usage: taupier", ""},
+        {"version", "--version", 0, "taupier " TAUPIER_VERSION "\n", ""},
+        {"short version", "-V", 0, "taupier " TAUPIER_VERSION "\n", ""},
+        {"no option", "--fresh-boards", 1, "", "HOME is not set"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> command = {"/usr/bin/env",
+                                            "-u",
+                                            "HOME",
+                                            "/bin/sh",
+                                            "-c",
+                                            "out=$1 err=$2; shift 2; exec \"$@\" >\"$out\" "
+                                            "2>\"$err\"",
+                                            "sh",
+                                            root + "/out",
+                                            root + "/err",
+                                            launcher(prefix),
+                                            c.option};
+        int status = waitForExit(launchProgram(home, command), 30);
+        EXPECT_EQ(status, c.status) << c.name;
+        std::string out = readFileBytes(root + "/out"), err = readFileBytes(root + "/err");
+        EXPECT_NE(out.find(c.out), std::string::npos) << c.name << ": " << out;
+        EXPECT_NE(err.find(c.err), std::string::npos) << c.name << ": " << err;
+        EXPECT_FALSE(fs::exists(state())) << c.name;
+    }
+}
+
 // The game's process is the one the window names, a child of the command's shell.
 TEST_F(Launcher, TheGameDealsFreshBoards) {
     GameWindow game = startProgram(home, {launcher(prefix)});

@@ -47,7 +47,7 @@ constexpr int keyBackspace = 8, keyTab = 9, keyEnter = 13, keyEscape = 27, keySp
 constexpr int keyShift = 16, keyControl = 17, keyAlt = 18;
 constexpr int keyLeftShift = 160, keyRightShift = 161, keyLeftControl = 162, keyRightControl = 163,
               keyLeftAlt = 164, keyRightAlt = 165; // right Alt: AltGr too
-constexpr int keyCapsLock = 20, keyLeftSuper = 91, keyRightSuper = 92, keyMenu = 93;
+constexpr int keyPause = 19, keyCapsLock = 20, keyLeftSuper = 91, keyRightSuper = 92, keyMenu = 93;
 constexpr int keyPageUp = 33, keyPageDown = 34, keyEnd = 35, keyHome = 36, keyInsert = 45,
               keyDelete = 46;
 constexpr int keyLeft = 37, keyUp = 38, keyRight = 39, keyDown = 40;
@@ -98,6 +98,9 @@ void setScene(void (*drawScene)());
 void setFrameUpdate(void (*update)());
 // Hands control to the frame loop for good.
 [[noreturn]] void runMainLoop(App& app);
+// True when the window has been hidden (minimised, or taken off the screen) since the last call,
+// or is hidden now: no frame may be drawn while it is, so a frame cannot see it for itself.
+bool windowWasHidden();
 // Window resize: viewport to the window, projection to the logical size.
 void onReshape(int width, int height);
 // Pixels of the picture being drawn per logical unit, across and up: a GLUT window's stretch of

@@ -27,6 +27,15 @@ void (*scene)() = nullptr;
 // a program without that module does not link it.
 void (*frameUpdate)() = nullptr;
 
+// The window's state as GLUT last reported it, and whether it was hidden since the last call of
+// windowWasHidden.
+bool windowHidden = false, hiddenSinceAsked = false;
+
+void onWindowStatus(int state) {
+    windowHidden = state == GLUT_HIDDEN;
+    hiddenSinceAsked = hiddenSinceAsked || windowHidden;
+}
+
 // Where the pointer lies while it is in the margins around a picture shown whole: off every
 // button and cell.
 constexpr int offPicture = -100000;
@@ -82,6 +91,7 @@ void createWindow(App& a, int width, int height, const std::string& title) {
     glutPassiveMotionFunc(onMouseMotion);
     glutReshapeFunc(onReshape);
     glutDisplayFunc(onDisplay);
+    glutWindowStatusFunc(onWindowStatus);
     followWindowKeyboard();
     requestSwapInterval(1);
     initFramePacer(framePacer, displayRefreshRate());
@@ -100,6 +110,12 @@ void setFrameUpdate(void (*update)()) {
 void runMainLoop(App&) {
     glutMainLoop();
     std::exit(0);
+}
+
+bool windowWasHidden() {
+    bool hidden = hiddenSinceAsked || windowHidden;
+    hiddenSinceAsked = false;
+    return hidden;
 }
 
 void onReshape(int width, int height) {

@@ -251,6 +251,7 @@ TEST_F(Keyboard, SuperMenuAndKeypadKeysGiveTheirDesktopCodes) {
                      {106, {keyNumpadDivide}},
                      {104, {keyEnter}}},
                     layout);
+        typeEachKey({{127, {keyPause}}}, layout);
     }
 }
 
@@ -395,4 +396,25 @@ TEST_F(ShellWindow, PointerMovesReachTheMotionHandlerWithAndWithoutAButton) {
     XSync(typist, False);
     dispatchEvents(0.2);
     EXPECT_FALSE(mouse.leftDown);
+}
+
+TEST_F(ShellWindow, AWindowTakenOffTheScreenIsReportedHiddenOnceItIsBack) {
+    dispatchEvents(0.1);
+    windowWasHidden(); // whatever the opening reported
+    EXPECT_FALSE(windowWasHidden());
+    XUnmapWindow(typist, window);
+    XSync(typist, False);
+    dispatchEvents(0.3);
+    XMapWindow(typist, window);
+    XSync(typist, False);
+    XWindowAttributes attributes = {};
+    for (int k = 0; k < 400 && attributes.map_state != IsViewable; ++k) {
+        glutMainLoopEvent();
+        XGetWindowAttributes(typist, window, &attributes);
+        pause(0.005);
+    }
+    dispatchEvents(0.1);
+    // Shown again, the window tells that it was hidden, once.
+    EXPECT_TRUE(windowWasHidden());
+    EXPECT_FALSE(windowWasHidden());
 }
