@@ -32,6 +32,9 @@ void keyReleased(int virtualKey);
 // server, each X key code turned into a virtual key through the active layout, kept current when
 // the layout changes.
 void followWindowKeyboard();
+// The desktop's key repeat: the milliseconds a held key waits before it repeats and between two
+// repeats; false when the desktop has key repeat turned off.
+bool keyRepeatTiming(int& delayMs, int& intervalMs);
 // Virtual key of an X key code in the active layout; 0 for none or before a window is followed.
 int virtualKeyOfXKeycode(int keycode);
 // Forgets every press and release: all keys up, all toggle bits clear.
