@@ -184,8 +184,11 @@ void drawButton(int x, int y, int slot, float scale, int command) {
         pressButton(keyFrames[keyEnter], enterCommand, command);
     drawSprite(image, static_cast<float>(x), static_cast<float>(y), scale);
     glColor3f(1, 1, 1);
-    if (command == focusCommand)
-        drawFocusFrame(x - 0.5f * w - 4, y - 0.5f * h - 4, x + 0.5f * w + 4, y + 0.5f * h + 4);
+    if (command == focusCommand) {
+        float halfW = 0.5f * scale * static_cast<float>(image.width);
+        float halfH = 0.5f * scale * static_cast<float>(image.height);
+        drawFocusFrame(x - halfW, y - halfH, x + halfW, y + halfH);
+    }
 }
 
 void drawPanel() {
