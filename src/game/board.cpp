@@ -201,8 +201,8 @@ void drawBoard() {
             if (game.shovel[i][j] && !game.mined[i][j] && !game.inGame && lastGameUncovered())
                 drawWrongShovel(cx, cy);
             if (cursor)
-                drawFocusFrame(cx - 0.5f * cellWidth, cy - 0.5f * cellHeight,
-                               cx + 0.5f * cellWidth, cy + 0.5f * cellHeight);
+                drawFocusFrame(cx - 0.5f * cellWidth, cy - 0.5f * cellHeight, cx + 0.5f * cellWidth,
+                               cy + 0.5f * cellHeight);
         }
     glColor3f(1, 1, 1);
 }

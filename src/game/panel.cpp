@@ -53,17 +53,21 @@ bool pressButton(int frames, int& pressed, int command) {
     return true;
 }
 
-// Why the last game ended, as the set-up screen says it.
+// Why the last game ended, as the set-up screen says it. A hex escape would run on into a letter
+// from a to f after it: the literal is split there.
 const char* endText(GameEnd end) {
     switch (end) {
     case GameEnd::livesOut:
         return "Plus de vies : partie perdue";
     case GameEnd::timeOut:
-        return "Temps \xE9" "coul\xE9 : partie finie";
+        return "Temps \xE9"
+               "coul\xE9 : partie finie";
     case GameEnd::stopped:
-        return "Partie arr\xEAt\xE9" "e";
+        return "Partie arr\xEAt\xE9"
+               "e";
     case GameEnd::validated:
-        return "Partie valid\xE9" "e";
+        return "Partie valid\xE9"
+               "e";
     case GameEnd::none:
         break;
     }

@@ -171,7 +171,8 @@ class WindowCountContrast : public ::testing::TestWithParam<CountColour> {
 std::string WindowCountContrast::folder;
 std::vector<unsigned char> WindowCountContrast::picture;
 
-// A pixel of the digit's own ink: each channel within 0.3 of the count's colour, its soft edge included.
+// A pixel of the digit's own ink: each channel within 0.3 of the count's colour, its soft edge
+// included.
 bool isInk(const double* rgb, const CountColour& colour) {
     return std::abs(rgb[0] - colour.r) < 0.2 && std::abs(rgb[1] - colour.g) < 0.2 &&
            std::abs(rgb[2] - colour.b) < 0.2;
@@ -213,5 +214,4 @@ TEST_P(WindowCountContrast, ThePixelsAroundTheStrokesKeepTheRatio) {
     EXPECT_GE(least, 4.5) << "the " << colour.name << " " << colour.count;
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, WindowCountContrast, ::testing::ValuesIn(countColours),
-                         countName);
+INSTANTIATE_TEST_SUITE_P(Counts, WindowCountContrast, ::testing::ValuesIn(countColours), countName);

@@ -492,7 +492,8 @@ TEST_F(Frames, NeighbourCountsShowInTheirColours) {
             glColor3f(colours[n].r, colours[n].g, colours[n].b);
             if (n > 0) printTextCentred(countFont, cx, cy, intToText(n), 0.3f);
         };
-        std::vector<unsigned char> shown = drawnIn(drawScene, cell), alone = drawnIn(drawCount, cell);
+        std::vector<unsigned char> shown = drawnIn(drawScene, cell),
+                                   alone = drawnIn(drawCount, cell);
         if (n == 0) {
             EXPECT_TRUE(shown == alone) << "no count";
             continue;
@@ -698,9 +699,15 @@ const GameEnding gameEndings[] = {
          uncoverCell(3, 3);
      },
      "Plus de vies : partie perdue"},
-    {"time_runs_out", [] { game.timeLeft = 0.001f; }, "Temps \xE9" "coul\xE9 : partie finie"},
-    {"stopped", [] { runCommand(10); }, "Partie arr\xEAt\xE9" "e"},
-    {"validated", [] { runCommand(69); }, "Partie valid\xE9" "e"},
+    {"time_runs_out", [] { game.timeLeft = 0.001f; },
+     "Temps \xE9"
+     "coul\xE9 : partie finie"},
+    {"stopped", [] { runCommand(10); },
+     "Partie arr\xEAt\xE9"
+     "e"},
+    {"validated", [] { runCommand(69); },
+     "Partie valid\xE9"
+     "e"},
 };
 
 class FramesAfterAnEnd : public Frames, public ::testing::WithParamInterface<GameEnding> {};

@@ -138,7 +138,7 @@ class Play : public ::testing::Test {
     // The same inside the frame of the cell cursor, clear of a count and its halo.
     bool cellShowsInside(const std::string& image, int i, int j, Tint tint) {
         int cx = static_cast<int>(cellX(i)), cy = static_cast<int>(cellY(j));
-        const int points[6][2] = {{cx - 14, cy}, {cx - 13, cy},     {cx + 12, cy},
+        const int points[6][2] = {{cx - 14, cy}, {cx - 13, cy}, {cx + 12, cy},
                                   {cx + 13, cy}, {cx, cy + 12}, {cx, cy + 13}};
         const Picture& p = picture(image);
         for (const auto& point : points) {
@@ -156,7 +156,8 @@ class Play : public ::testing::Test {
     bool framed(float left, float bottom, float right, float top) {
         const Rgb black = {0, 0, 0}, light = {255, 255, 255};
         int l = static_cast<int>(std::lround(left)), b = static_cast<int>(std::lround(bottom));
-        int r = static_cast<int>(std::lround(right)) - 1, t = static_cast<int>(std::lround(top)) - 1;
+        int r = static_cast<int>(std::lround(right)) - 1,
+            t = static_cast<int>(std::lround(top)) - 1;
         int mx = (l + r) / 2, my = (b + t) / 2;
         return close(pixelAt(game, l, my), black, 8) && close(pixelAt(game, l + 2, my), light, 8) &&
                close(pixelAt(game, r, my), black, 8) && close(pixelAt(game, r - 2, my), light, 8) &&
@@ -195,6 +196,11 @@ class Play : public ::testing::Test {
     bool noShovelAt(int i, int j) {
         return keyedSpriteShown("pelle.bmp", cellX(i), cellY(j), 0.36f) < 0.3;
     }
+    // The red cross of a shovel on no mine, once the board is uncovered.
+    bool crossedAt(int i, int j) {
+        Rgb p = pixelAt(game, static_cast<int>(cellX(i)) + 9, static_cast<int>(cellY(j)) + 9);
+        return p.r > 180 && p.g < 60 && p.b < 60;
+    }
     bool heartAt(int k) { return keyedSpriteShown("coeur.bmp", 150.0f + 50 * k, 598, 0.2f) > 0.8; }
     int hearts() {
         int count = 0;
@@ -213,6 +219,20 @@ class Play : public ::testing::Test {
                 if (p.r > p.g) ++votes;
             }
         return votes >= 3;
+    }
+    // The board is that many columns wide, or rows high: the background shows right beyond its
+    // edge on the middle row (column) and not right inside it. Board and settings are set alike.
+    bool columnsShown(int c) {
+        columns = c;
+        const char* sky = setupShown() ? "background1.jpg" : "background2.jpg";
+        return !showsBackground(game, sky, 274 + 18 * c, 334) &&
+               showsBackground(game, sky, 275 + 18 * c, 334);
+    }
+    bool rowsShown(int r) {
+        rows = r;
+        const char* sky = setupShown() ? "background1.jpg" : "background2.jpg";
+        return !showsBackground(game, sky, 275, 333 + 18 * r) &&
+               showsBackground(game, sky, 275, 334 + 18 * r);
     }
     bool setupShown() { return showsBackground(game, "background1.jpg", 20, 740); }
     bool gameShown() { return showsBackground(game, "background2.jpg", 20, 740); }
@@ -362,7 +382,9 @@ TEST_F(Play, StartUncoverShovelValidateAndResults) {
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < rows; ++j)
             EXPECT_TRUE(uncoveredAt(i, j)) << i << "," << j;
-    EXPECT_TRUE(shovelAt(7, 7));
+    // The shovel stays; on no mine, a red cross lies over it.
+    EXPECT_TRUE(shovelAt(7, 7) || (crossedAt(7, 7) &&
+                                   keyedSpriteShown("pelle.bmp", cellX(7), cellY(7), 0.36f) > 0.5));
     EXPECT_TRUE(resultsShown());
 }
 
@@ -473,9 +495,9 @@ constexpr int messageLeft = 115, messageRight = 430, messageBottom = 556, messag
 
 TEST_F(Play, ResultsStayAsTheGameLeftThemWhateverTheSettings) {
     startPlaying();
-    for (int j : {1, 5}) // the first board has a mine on (6, 1), none on (5, 5)
-        EXPECT_TRUE(pressUntil(3, static_cast<int>(cellX(5 + (j == 1))), static_cast<int>(cellY(j)),
-                               [&] { return shovelAt(5 + (j == 1), j); }));
+    for (int i : {5, 6})
+        EXPECT_TRUE(pressUntil(3, static_cast<int>(cellX(i)), static_cast<int>(cellY(i)),
+                               [&] { return shovelAt(i, i); }));
     EXPECT_TRUE(pressUntil(1, 880, 140, [&] { return setupShown() && resultsShown(); }));
     pointAt(game, 700, 700);
     auto results = [&] {
@@ -489,24 +511,14 @@ TEST_F(Play, ResultsStayAsTheGameLeftThemWhateverTheSettings) {
     };
     std::vector<int> left = results();
     // X- once and Y- twice: a board of 9 by 8 whose cells all come from the game.
-    ASSERT_TRUE(clickUntil(923, 577, [&] {
-        columns = 9;
-        return showsBackground(game, "background1.jpg", static_cast<int>(cellX(9)), 150);
-    }));
+    ASSERT_TRUE(clickUntil(923, 577, [&] { return columnsShown(9); }));
     for (int r : {9, 8})
-        ASSERT_TRUE(clickUntil(923, 517, [&] {
-            rows = r;
-            return showsBackground(game, "background1.jpg", 200, static_cast<int>(cellY(r)));
-        }));
+        ASSERT_TRUE(clickUntil(923, 517, [&] { return rowsShown(r); }));
     pointAt(game, 700, 700);
     EXPECT_TRUE(eventually([&] { return results() == left; })) << "the results changed";
     // Grown back past the game's ten columns: the eleventh belongs to no game and is covered.
     for (int c : {10, 11})
-        ASSERT_TRUE(clickUntil(983, 577, [&] {
-            columns = c;
-            return !showsBackground(game, "background1.jpg", static_cast<int>(cellX(c - 1)),
-                                    static_cast<int>(cellY(0)));
-        }));
+        ASSERT_TRUE(clickUntil(983, 577, [&] { return columnsShown(c); }));
     pointAt(game, 700, 700);
     for (int j = 0; j < rows; ++j) {
         EXPECT_TRUE(eventually([&] { return uncoveredAt(9, j); })) << "9," << j;
@@ -548,15 +560,11 @@ TEST_F(Play, EachEndSaysWhyOnTheSetupScreenUntilTheNextGame) {
                                     [&] { return shovelAt(6, 1); }));
              ASSERT_TRUE(pressUntil(1, 880, 140, [&] { return setupShown(); }));
              // Uncovered, the shovel on no mine is crossed in red, the one on a mine is not.
-             auto red = [&](int i, int j) {
-                 Rgb p = pixelAt(game, static_cast<int>(cellX(i)) + 9,
-                                 static_cast<int>(cellY(j)) + 9);
-                 return p.r > 180 && p.g < 60 && p.b < 60;
-             };
-             EXPECT_TRUE(eventually([&] { return red(5, 5); }));
-             EXPECT_FALSE(red(6, 1));
+             EXPECT_TRUE(eventually([&] { return crossedAt(5, 5); }));
+             EXPECT_FALSE(crossedAt(6, 1));
          }},
-        {"stopped", nothing, [&] { ASSERT_TRUE(clickUntil(650, 200, [&] { return setupShown(); })); }},
+        {"stopped", nothing,
+         [&] { ASSERT_TRUE(clickUntil(650, 200, [&] { return setupShown(); })); }},
         {"lives_run_out", [&] { ASSERT_TRUE(holdUntil(923, 417, [&] { return hearts() == 1; })); },
          [&] {
              // With one life, dig cell after cell until a mine ends the game.
@@ -587,16 +595,10 @@ TEST_F(Play, EachEndSaysWhyOnTheSetupScreenUntilTheNextGame) {
         for (size_t k = 0; k + 1 < said.size(); ++k)
             EXPECT_FALSE(said[k] == said.back()) << "says what end " << ends[k].name << " said";
         // The set-up changing leaves it as it is.
-        ASSERT_TRUE(clickUntil(983, 577, [&] {
-            columns = 11;
-            return !showsBackground(game, "background1.jpg", static_cast<int>(cellX(10)), 150);
-        }));
+        ASSERT_TRUE(clickUntil(983, 577, [&] { return columnsShown(11); }));
         pointAt(game, 700, 700);
         EXPECT_TRUE(eventually([&] { return message() == said.back(); }));
-        ASSERT_TRUE(clickUntil(923, 577, [&] {
-            columns = 10;
-            return showsBackground(game, "background1.jpg", static_cast<int>(cellX(10)), 150);
-        }));
+        ASSERT_TRUE(clickUntil(923, 577, [&] { return columnsShown(10); }));
     }
 }
 
@@ -626,13 +628,16 @@ TEST_F(Play, TabWalksAFocusOverTheButtonsAndEnterPressesIt) {
     EXPECT_TRUE(grown);
     pressKey(game, "shift+Tab");
     EXPECT_TRUE(eventually([&] { return focusOn("boutonMOINS.png", 923, 577, 0.5f); }));
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < 8; ++k) { // each taken by a frame: two in one would count as none
         pressKey(game, "Tab");
+        ASSERT_TRUE(waitForFrames(game.folder, 2));
+    }
     EXPECT_TRUE(eventually([&] { return focusOn("boutonGO.png", 650, 200, 0.7f); }));
     // A third of a second on the start button starts one game: the stop button taking its
     // place, and the focus with it, does not end it.
     xdotool("keydown Return sleep 0.33 keyup Return");
-    EXPECT_TRUE(eventually([&] { return gameShown() && focusOn("boutonSTOP.png", 650, 200, 0.7f); }));
+    EXPECT_TRUE(
+        eventually([&] { return gameShown() && focusOn("boutonSTOP.png", 650, 200, 0.7f); }));
     pause(1);
     EXPECT_TRUE(gameShown());
     pressKey(game, "Tab");
@@ -650,7 +655,7 @@ TEST_F(Play, TabWalksAFocusOverTheButtonsAndEnterPressesIt) {
 }
 
 TEST_F(Play, HeldArrowsRepeatAfterTheDesktopsDelayAtItsRate) {
-    ASSERT_EQ(std::system("xset r rate 1500 25"), 0);
+    ASSERT_EQ(std::system("xset r rate 3000 25"), 0);
     pointAt(game, 700, 700);
     pressKey(game, "Return");
     ASSERT_TRUE(eventually([&] { return gameShown(); }));
@@ -700,7 +705,8 @@ TEST_F(Play, CursorFrameStandsOutFromCoveredAndDugCells) {
         SCOPED_TRACE(ground.name);
         if (*ground.key) pressKey(game, ground.key);
         ASSERT_TRUE(eventually([&] {
-            return framedAt(5, 5) && cellShowsInside(ground.image, 5, 5, *ground.key ? white : yellow);
+            return framedAt(5, 5) &&
+                   cellShowsInside(ground.image, 5, 5, *ground.key ? white : yellow);
         }));
         // Along every edge, the frame's band that stands out least from the cell's pixel right
         // inside it and from the neighbour's pixel right outside it: its black or its white.
@@ -719,7 +725,8 @@ TEST_F(Play, CursorFrameStandsOutFromCoveredAndDugCells) {
                 Rgb inner = pixelAt(game, sides[k][2], sides[k][3]);
                 for (Rgb next : {pixelAt(game, sides[k][4], sides[k][5]),
                                  pixelAt(game, outside[k][0], outside[k][1])})
-                    least = std::min(least, std::max(contrastOf(outer, next), contrastOf(inner, next)));
+                    least =
+                        std::min(least, std::max(contrastOf(outer, next), contrastOf(inner, next)));
             }
         }
         std::printf("cursor frame on a %s cell: least ratio %.2f:1\n", ground.name, least);
