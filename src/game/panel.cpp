@@ -22,9 +22,20 @@ int focusCommand = noCommand;
 constexpr int setupOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr int gameOrder[] = {10, 69, 9};
 
+// Whether Shift was down in the previous frame.
+bool shiftLastFrame = false;
+
+// Shift with this frame's Tab: down now, or let go in the frame that sees the Tab, so still held
+// when Tab went down.
+bool shiftWithTab() {
+    bool shift = keyFrames[keyShift] > 0 || shiftLastFrame;
+    shiftLastFrame = keyFrames[keyShift] > 0;
+    return shift;
+}
+
 // Tab walks the focus forward over the layout's buttons, Shift+Tab backward; a focus whose button
 // the layout does not show moves to the start or stop button, which share their place.
-template <size_t count> void walkFocus(const int (&order)[count], int startOrStop) {
+template <size_t count> void walkFocus(const int (&order)[count], int startOrStop, bool backward) {
     int at = -1;
     for (size_t k = 0; k < count; ++k)
         if (order[k] == focusCommand) at = static_cast<int>(k);
@@ -33,7 +44,7 @@ template <size_t count> void walkFocus(const int (&order)[count], int startOrSto
         return;
     }
     if (keyFrames[keyTab] != 1) return;
-    int step = keyFrames[keyShift] > 0 ? -1 : 1, n = static_cast<int>(count);
+    int step = backward ? -1 : 1, n = static_cast<int>(count);
     if (at < 0) at = step > 0 ? -1 : 0;
     focusCommand = order[(at + step + n) % n];
 }
@@ -201,10 +212,11 @@ void drawPanel() {
     // A press seen for the first time, or none at all, has run no command yet.
     if (mouse.leftFrames <= 1) pressCommand = noCommand;
     if (keyFrames[keyEnter] <= 1) enterCommand = noCommand;
+    bool backward = shiftWithTab();
     if (inGame)
-        walkFocus(gameOrder, 10);
+        walkFocus(gameOrder, 10, backward);
     else
-        walkFocus(setupOrder, 8);
+        walkFocus(setupOrder, 8, backward);
     glColor3f(0.91f, 0.91f, 0.7f);
     drawStrip(550, 550, 0.47f, 0.35f);
     printText(labelFont, 560, 560, lineText("Nombre de cases X  = ", game.columns), 1);

@@ -221,7 +221,8 @@ class Play : public ::testing::Test {
         return votes >= 3;
     }
     // The board is that many columns wide, or rows high: the background shows right beyond its
-    // edge on the middle row (column) and not right inside it. Board and settings are set alike.
+    // edge (x = 275 + 18 c, y = 316 + 18 r) and not right inside it. Board and settings are set
+    // alike.
     bool columnsShown(int c) {
         columns = c;
         const char* sky = setupShown() ? "background1.jpg" : "background2.jpg";
@@ -231,8 +232,8 @@ class Play : public ::testing::Test {
     bool rowsShown(int r) {
         rows = r;
         const char* sky = setupShown() ? "background1.jpg" : "background2.jpg";
-        return !showsBackground(game, sky, 275, 333 + 18 * r) &&
-               showsBackground(game, sky, 275, 334 + 18 * r);
+        return !showsBackground(game, sky, 275, 315 + 18 * r) &&
+               showsBackground(game, sky, 275, 316 + 18 * r);
     }
     bool setupShown() { return showsBackground(game, "background1.jpg", 20, 740); }
     bool gameShown() { return showsBackground(game, "background2.jpg", 20, 740); }
