@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <vector>
 
 BoardCursor boardCursor;
 
@@ -71,26 +72,103 @@ void drawBand(float left, float bottom, float right, float top, float width) {
 }
 
 // Blue is too dark to stand out from black: it gets a white halo, every other count a black one.
-constexpr float darkHalo[4] = {0, 0, 0, 1}, lightHalo[4] = {1, 1, 1, 1};
+constexpr float darkHalo[3] = {0, 0, 0}, lightHalo[3] = {1, 1, 1};
 
-// The count in its colour over a halo that keeps it readable on any ground: the same digit drawn
-// at every whole-pixel offset up to three pixels away, so that each pixel that near a stroke is
-// covered at least as much as the stroke's own pixel. The glyph's grey modulates the colour it
-// is drawn in, which would dim a light halo at its edges: the halo takes its whole colour with
-// the glyph's grey as its cover alone.
+// Three pixels of the board around each stroke: ten texels of the font at the counts' scale.
+constexpr int haloTexels = 10;
+
+// A count's halo: its digit's glyph grown by haloTexels all round, as cover alone, and the
+// quad it covers in the font's pixels from the pen and the baseline.
+struct Halo {
+    unsigned texture = 0;
+    float left = 0, bottom = 0, right = 0, top = 0;
+    float s = 1, t = 1; // the texture's part the glyph grown fills
+};
+Halo halos[9];
+
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n)
+        p *= 2;
+    return p;
+}
+
+// The grown glyph's cover at (x, y): the most of the glyph's within haloTexels of it.
+unsigned char grownCover(const GlyphImage& glyph, int x, int y) {
+    unsigned char most = 0;
+    for (int dy = -haloTexels; dy <= haloTexels; ++dy)
+        for (int dx = -haloTexels; dx <= haloTexels; ++dx) {
+            int u = x - haloTexels + dx, v = y - haloTexels + dy;
+            if (dx * dx + dy * dy > haloTexels * haloTexels || u < 0 || v < 0 || u >= glyph.width ||
+                v >= glyph.rows)
+                continue;
+            most =
+                std::max(most, glyph.texels[2 * (static_cast<size_t>(v) * glyph.textureWidth + u)]);
+        }
+    return most;
+}
+
+// Made on the first draw of the count: a glyph drawn again at many offsets would cost the frame
+// several times what the whole board does.
+void makeHalo(int n, Halo& halo) {
+    GlyphImage glyph = rasteriseGlyph(countFont.face, static_cast<unsigned char>('0' + n));
+    int width = glyph.width + 2 * haloTexels, rows = glyph.rows + 2 * haloTexels;
+    int textureWidth = powerOfTwoAtLeast(width), textureHeight = powerOfTwoAtLeast(rows);
+    std::vector<unsigned char> texels(static_cast<size_t>(textureWidth) * textureHeight * 2, 0);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) {
+            size_t texel = 2 * (static_cast<size_t>(y) * textureWidth + x);
+            texels[texel] = 255;
+            texels[texel + 1] = grownCover(glyph, x, y);
+        }
+    glGenTextures(1, &halo.texture);
+    glBindTexture(GL_TEXTURE_2D, halo.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, textureWidth, textureHeight, 0,
+                 GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    halo.left = static_cast<float>(glyph.left - haloTexels);
+    halo.right = static_cast<float>(glyph.left + glyph.width + haloTexels);
+    halo.bottom = static_cast<float>(glyph.top - glyph.rows - haloTexels);
+    halo.top = static_cast<float>(glyph.top + haloTexels);
+    halo.s = static_cast<float>(width) / static_cast<float>(textureWidth);
+    halo.t = static_cast<float>(rows) / static_cast<float>(textureHeight);
+}
+
+// The halo under the count that printTextCentred puts on (cx, cy) at the scale.
+void drawHalo(int n, const std::string& text, float cx, float cy, float scale) {
+    Halo& halo = halos[n];
+    if (!halo.texture) makeHalo(n, halo);
+    float penX = cx - 0.5f * textWidth(countFont, text, scale);
+    float baseline = cy - 0.5f * scale * static_cast<float>(countFont.size);
+    float left = penX + scale * halo.left, right = penX + scale * halo.right;
+    float bottom = baseline + scale * halo.bottom, top = baseline + scale * halo.top;
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, halo.texture);
+    glColor3fv(n == 2 ? lightHalo : darkHalo);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(left, top);
+    glTexCoord2f(halo.s, 0);
+    glVertex2f(right, top);
+    glTexCoord2f(halo.s, halo.t);
+    glVertex2f(right, bottom);
+    glTexCoord2f(0, halo.t);
+    glVertex2f(left, bottom);
+    glEnd();
+    glPopAttrib();
+}
+
+// The count in its colour over a halo that keeps it readable on any ground.
 void drawCount(int n, float cx, float cy) {
     std::string text = intToText(n);
-    const float* halo = n == 2 ? lightHalo : darkHalo;
-    glPushAttrib(GL_TEXTURE_BIT);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, halo);
-    glColor3fv(halo);
-    for (int dx = -3; dx <= 3; ++dx)
-        for (int dy = -3; dy <= 3; ++dy)
-            if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= 9)
-                printTextCentred(countFont, cx + static_cast<float>(dx),
-                                 cy + static_cast<float>(dy), text, 0.3f);
-    glPopAttrib();
+    drawHalo(n, text, cx, cy, 0.3f);
     glColor3fv(countColours[n]);
     printTextCentred(countFont, cx, cy, text, 0.3f);
 }
