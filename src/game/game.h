@@ -15,6 +15,19 @@ constexpr int maxRows = 13;
 // layouts; a fourth digit runs into the frame in the game layout's font.
 constexpr float longestTimeLimit = 990;
 
+// How the last game ended.
+enum class GameEnd { none, livesOut, timeOut, stopped, validated };
+
+// The last game as it ended: its board's size, why it ended and its counts, shown until the next
+// game starts whatever the settings become meanwhile.
+struct GameResults {
+    GameEnd end = GameEnd::none;
+    int columns = 0, rows = 0;
+    int placed = 0; // shovels on the board
+    int good = 0;   // shovels on mines
+    int mines = 0;
+};
+
 // Settings, the running game and the board; cell (i, j) is column i, row j.
 struct GameState {
     int columns = 10;
@@ -29,6 +42,7 @@ struct GameState {
     int revealed[maxColumns][maxRows] = {};
     int mined[maxColumns][maxRows] = {};
     int shovel[maxColumns][maxRows] = {};
+    GameResults results;
 };
 
 extern GameState game;
@@ -40,14 +54,20 @@ void newGame();
 void runCommand(int id);
 // Mines on the up to eight neighbours of the cell inside the current board.
 int countNeighbourMines(int i, int j);
+// Mines on the up to eight neighbours of the cell inside a board of the given size.
+int countNeighbourMinesWithin(int i, int j, int columns, int rows);
 // Uncovers the cell; the first uncover of a game is made safe, later mines cost a life.
 void uncoverCell(int i, int j);
 // Puts a shovel on the cell or takes it off.
 void toggleShovel(int i, int j);
 // Ends the game.
 void stopGame();
-// Ends the game and uncovers the whole board.
+// Ends the game and uncovers the whole board (the validate button).
 void stopAndRevealAll();
+// The countdown has run out: ends the game and uncovers the whole board.
+void runOutOfTime();
+// True when the last game ended by uncovering the whole board.
+bool lastGameUncovered();
 
 // The fifteen images by slot: 0 covered cell, 1 uncovered cell, 2 setup background, 3 mine,
 // 4 game background, 5 minus, 6 plus, 7 start, 8 stop, 9 quit, 10 logo, 11 blank strip,
@@ -134,8 +154,12 @@ void updateBoardCursor();
 // Draws the board and applies the mouse to the cell under the pointer while a game runs, and the
 // keys to the cursor's cell as the buttons would be: Space digs, P puts or takes off a shovel.
 void drawBoard();
+// A frame of a black and a white band just inside the rectangle: one of the two stands out from
+// whatever it is drawn on. It marks the keyboard's cell and button.
+void drawFocusFrame(float left, float bottom, float right, float top);
 // Draws the panel and the HUD, runs its buttons and the countdown.
 void drawPanel();
-// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press,
-// unless the press has already run another button's command.
+// A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press
+// of the left button over it or of Enter while it has the focus (Tab, Shift+Tab), unless the press
+// has already run another button's command; the focused button is framed.
 void drawButton(int x, int y, int slot, float scale, int command);

@@ -7,6 +7,78 @@ constexpr int noCommand = -1;
 // The command the current press of the left button first ran; only it repeats while held, so a
 // press that started a game never stops it on the button that took the start button's place.
 int pressCommand = noCommand;
+// The same for the current press of Enter.
+int enterCommand = noCommand;
+// The button Tab has walked the keyboard's focus to, by its command; none until the first Tab.
+int focusCommand = noCommand;
+
+// The buttons of each layout in the order Tab walks them: the settings' - and + line by line,
+// then start or stop, validate, quit.
+constexpr int setupOrder[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+constexpr int gameOrder[] = {10, 69, 9};
+
+// Whether Shift was down in the previous frame.
+bool shiftLastFrame = false;
+
+// Shift with this frame's Tab: down now, or let go in the frame that sees the Tab, so still held
+// when Tab went down.
+bool shiftWithTab() {
+    bool shift = keyFrames[keyShift] > 0 || shiftLastFrame;
+    shiftLastFrame = keyFrames[keyShift] > 0;
+    return shift;
+}
+
+// Tab walks the focus forward over the layout's buttons, Shift+Tab backward; a focus whose button
+// the layout does not show moves to the start or stop button, which share their place.
+template <size_t count> void walkFocus(const int (&order)[count], int startOrStop, bool backward) {
+    int at = -1;
+    for (size_t k = 0; k < count; ++k)
+        if (order[k] == focusCommand) at = static_cast<int>(k);
+    if (focusCommand != noCommand && at < 0) {
+        focusCommand = startOrStop;
+        return;
+    }
+    if (keyFrames[keyTab] != 1) return;
+    int step = backward ? -1 : 1, n = static_cast<int>(count);
+    if (at < 0) at = step > 0 ? -1 : 0;
+    focusCommand = order[(at + step + n) % n];
+}
+
+// The button Enter presses: the focused one, or the start button before Tab was first pressed.
+int enterTarget() {
+    return focusCommand != noCommand ? focusCommand : 8;
+}
+
+// Runs the command on frames 1, 11, 21... of a press, unless the press has already run another
+// button's command; whether it ran.
+bool pressButton(int frames, int& pressed, int command) {
+    if (frames <= 0 || (frames - 1) % 10 != 0) return false;
+    if (pressed != noCommand && pressed != command) return false;
+    pressed = command;
+    runCommand(command);
+    return true;
+}
+
+// Why the last game ended, as the set-up screen says it. A hex escape would run on into a letter
+// from a to f after it: the literal is split there.
+const char* endText(GameEnd end) {
+    switch (end) {
+    case GameEnd::livesOut:
+        return "Plus de vies : partie perdue";
+    case GameEnd::timeOut:
+        return "Temps \xE9"
+               "coul\xE9 : partie finie";
+    case GameEnd::stopped:
+        return "Partie arr\xEAt\xE9"
+               "e";
+    case GameEnd::validated:
+        return "Partie valid\xE9"
+               "e";
+    case GameEnd::none:
+        break;
+    }
+    return "";
+}
 
 // The text of one panel line, built in a buffer kept from frame to frame: once it has grown to
 // the longest line, a still panel takes nothing from the heap. Valid until the next call.
@@ -50,38 +122,43 @@ void drawSettingLines() {
 }
 
 struct BoardCounts {
-    int placed, good, mines;
+    int placed, mines;
 };
 
 BoardCounts countBoard() {
-    BoardCounts counts = {0, 0, 0};
+    BoardCounts counts = {0, 0};
     for (int i = 0; i < game.columns; ++i)
         for (int j = 0; j < game.rows; ++j) {
             counts.placed += game.shovel[i][j];
-            if (game.shovel[i][j] && game.mined[i][j]) counts.good += 1;
             counts.mines += game.mined[i][j];
         }
     return counts;
 }
 
-void runSetup(const BoardCounts& counts) {
+// The last game's counts as it ended, and above its board why it ended.
+void drawResults() {
+    const GameResults& results = game.results;
+    drawStrip(110, 40, 0.47f, 0.3f);
+    std::string& line = lineText("Bonnes pelles = ", results.good, " / ");
+    line += intToText(results.placed);
+    printText(hudFont, 120, 50, line, 0.8f);
+    drawStrip(110, 5, 0.47f, 0.3f);
+    printText(hudFont, 120, 15, lineText("Bombes en jeu  = ", results.mines), 0.8f);
+    if (results.end == GameEnd::none) return;
+    // Between the largest board's top and the hearts.
+    drawStrip(110, 552, 0.47f, 0.28f);
+    printText(hudFont, 120, 559, lineText(endText(results.end)), 0.8f);
+}
+
+void runSetup() {
     const int buttons[8][4] = {{923, 577, 5, 0}, {983, 577, 6, 1}, {923, 517, 5, 2},
                                {983, 517, 6, 3}, {923, 417, 5, 4}, {983, 417, 6, 5},
                                {923, 317, 5, 6}, {983, 317, 6, 7}};
     for (const auto& b : buttons)
         drawButton(b[0], b[1], b[2], 0.5f, b[3]);
     drawButton(650, 200, 7, 0.7f, 8);
-    // Enter presses the start button, unless a click on it just did.
-    if (keyFrames[keyEnter] == 1 && !game.inGame) runCommand(8);
     game.livesLeft = static_cast<float>(game.lives);
-    if (game.gamesStarted > 0) {
-        drawStrip(110, 40, 0.47f, 0.3f);
-        std::string& results = lineText("Bonnes pelles = ", counts.good, " / ");
-        results += intToText(counts.placed);
-        printText(hudFont, 120, 50, results, 0.8f);
-        drawStrip(110, 5, 0.47f, 0.3f);
-        printText(hudFont, 120, 15, lineText("Bombes en jeu  = ", counts.mines), 0.8f);
-    }
+    if (game.gamesStarted > 0) drawResults();
 }
 
 void runGame(const BoardCounts& counts) {
@@ -95,7 +172,7 @@ void runGame(const BoardCounts& counts) {
     printText(hudFont, 560, 350, lineText("Pelles mises  = ", counts.placed), 1);
     drawStrip(550, 290, 0.47f, 0.35f);
     printText(hudFont, 560, 300, lineText("Bombes en jeu = ", counts.mines), 1);
-    if (game.timeLeft <= 0) stopAndRevealAll();
+    if (game.timeLeft <= 0) runOutOfTime();
 }
 } // namespace
 
@@ -106,16 +183,22 @@ void drawButton(int x, int y, int slot, float scale, int command) {
     float h = 0.65f * scale * static_cast<float>(image.height);
     float mx = static_cast<float>(mouse.x), my = static_cast<float>(mouse.y);
     bool hit = x - 0.5f * w <= mx && mx <= x + 0.5f * w && y - 0.5f * h <= my && my <= y + 0.5f * h;
+    bool clicked = false;
     if (hit) {
         glColor3f(0.4f, 1, 1);
-        bool repeatFrame = (mouse.leftFrames - 1) % 10 == 0;
-        if (repeatFrame && (pressCommand == noCommand || pressCommand == command)) {
-            pressCommand = command;
-            runCommand(command);
-        }
+        clicked = pressButton(mouse.leftFrames, pressCommand, command);
     }
+    // Enter on a button is a click on it, held as long as the key is; not a second one in the
+    // frame a click ran it.
+    if (!clicked && command == enterTarget())
+        pressButton(keyFrames[keyEnter], enterCommand, command);
     drawSprite(image, static_cast<float>(x), static_cast<float>(y), scale);
     glColor3f(1, 1, 1);
+    if (command == focusCommand) {
+        float halfW = 0.5f * scale * static_cast<float>(image.width);
+        float halfH = 0.5f * scale * static_cast<float>(image.height);
+        drawFocusFrame(x - halfW, y - halfH, x + halfW, y + halfH);
+    }
 }
 
 void drawPanel() {
@@ -123,6 +206,12 @@ void drawPanel() {
     bool inGame = game.inGame;
     // A press seen for the first time, or none at all, has run no command yet.
     if (mouse.leftFrames <= 1) pressCommand = noCommand;
+    if (keyFrames[keyEnter] <= 1) enterCommand = noCommand;
+    bool backward = shiftWithTab();
+    if (inGame)
+        walkFocus(gameOrder, 10, backward);
+    else
+        walkFocus(setupOrder, 8, backward);
     glColor3f(0.91f, 0.91f, 0.7f);
     drawStrip(550, 550, 0.47f, 0.35f);
     printText(labelFont, 560, 560, lineText("Nombre de cases X  = ", game.columns), 1);
@@ -133,7 +222,7 @@ void drawPanel() {
     drawSprite(textureSlots[10], 0.5f * app.windowWidth, app.windowHeight - 80.0f, 0.7f);
     BoardCounts counts = countBoard(); // taken before any button of this frame runs
     if (!inGame)
-        runSetup(counts);
+        runSetup();
     else
         runGame(counts);
     for (int k = 0; k < game.livesLeft; ++k)

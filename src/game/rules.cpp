@@ -28,6 +28,28 @@ void clampSettings() {
 // countdown moves. Steps this small are lost only from 2^19 s on, where half the float's spacing
 // (1/32 s) is more than the step.
 static_assert(longestTimeLimit - 1.0f / 60 < longestTimeLimit);
+
+// The counts of the board as the game leaves it, kept until the next game.
+void endGame(GameEnd end) {
+    game.inGame = false;
+    GameResults& results = game.results;
+    results = GameResults();
+    results.end = end;
+    results.columns = game.columns;
+    results.rows = game.rows;
+    for (int i = 0; i < game.columns; ++i)
+        for (int j = 0; j < game.rows; ++j) {
+            results.placed += game.shovel[i][j];
+            if (game.shovel[i][j] && game.mined[i][j]) results.good += 1;
+            results.mines += game.mined[i][j];
+        }
+}
+
+void revealBoard() {
+    for (int i = 0; i < game.columns; ++i)
+        for (int j = 0; j < game.rows; ++j)
+            game.revealed[i][j] = 1;
+}
 } // namespace
 
 void newGame() {
@@ -89,11 +111,15 @@ void runCommand(int id) {
 }
 
 int countNeighbourMines(int i, int j) {
+    return countNeighbourMinesWithin(i, j, game.columns, game.rows);
+}
+
+int countNeighbourMinesWithin(int i, int j, int columns, int rows) {
     int count = 0;
     for (int a = i - 1; a <= i + 1; ++a)
         for (int b = j - 1; b <= j + 1; ++b) {
             if (a == i && b == j) continue;
-            if (a >= 0 && a < game.columns && b >= 0 && b < game.rows && game.mined[a][b]) ++count;
+            if (a >= 0 && a < columns && b >= 0 && b < rows && game.mined[a][b]) ++count;
         }
     return count;
 }
@@ -108,7 +134,7 @@ void uncoverCell(int i, int j) {
     game.uncoverCount += 1;
     if (game.mined[i][j]) {
         game.livesLeft -= 1;
-        if (game.livesLeft == 0) game.inGame = false;
+        if (game.livesLeft == 0) endGame(GameEnd::livesOut);
     }
 }
 
@@ -117,12 +143,19 @@ void toggleShovel(int i, int j) {
 }
 
 void stopGame() {
-    game.inGame = false;
+    endGame(GameEnd::stopped);
 }
 
 void stopAndRevealAll() {
-    game.inGame = false;
-    for (int i = 0; i < game.columns; ++i)
-        for (int j = 0; j < game.rows; ++j)
-            game.revealed[i][j] = 1;
+    revealBoard();
+    endGame(GameEnd::validated);
+}
+
+void runOutOfTime() {
+    revealBoard();
+    endGame(GameEnd::timeOut);
+}
+
+bool lastGameUncovered() {
+    return game.results.end == GameEnd::timeOut || game.results.end == GameEnd::validated;
 }

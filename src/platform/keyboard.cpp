@@ -252,6 +252,21 @@ bool keyDownBeforeWindow(int virtualKey) {
     return virtualKey >= 0 && virtualKey < 256 && downBeforeWindow[virtualKey];
 }
 
+bool keyRepeatTiming(int& delayMs, int& intervalMs) {
+    // The X server's own defaults, for a window whose keyboard is not followed.
+    delayMs = 660;
+    intervalMs = 40;
+    if (!keyDisplay) return true;
+    XKeyboardState control;
+    XGetKeyboardControl(keyDisplay, &control);
+    unsigned delay = 0, interval = 0;
+    if (XkbGetAutoRepeatRate(keyDisplay, XkbUseCoreKbd, &delay, &interval)) {
+        delayMs = static_cast<int>(delay);
+        intervalMs = static_cast<int>(interval);
+    }
+    return control.global_auto_repeat == AutoRepeatModeOn;
+}
+
 int virtualKeyOfXKeycode(int keycode) {
     return keycode >= 0 && keycode < 256 ? virtualKeyOfKeycode[keycode] : 0;
 }

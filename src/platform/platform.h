@@ -34,6 +34,9 @@ void keyReleased(int virtualKey);
 void followWindowKeyboard();
 // Whether the key was already down when the window's keyboard was first read, and is still.
 bool keyDownBeforeWindow(int virtualKey);
+// The desktop's key repeat: the milliseconds a held key waits before it repeats and between two
+// repeats; false when the desktop has key repeat turned off.
+bool keyRepeatTiming(int& delayMs, int& intervalMs);
 // Virtual key of an X key code in the active layout; 0 for none or before a window is followed.
 int virtualKeyOfXKeycode(int keycode);
 // Forgets every press and release: all keys up, all toggle bits clear.

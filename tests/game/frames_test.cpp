@@ -16,6 +16,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -445,6 +447,10 @@ TEST_F(Frames, PanelLinesShowTheirTextsInTheirFontsAndPlaces) {
         game.inGame = line.inGame;
         game.gamesStarted = line.gamesStarted;
         game.timeLeft = 150.5f;
+        if (!line.inGame && line.gamesStarted > 0) {
+            game.inGame = true; // the results are the counts a game leaves when it ends
+            stopGame();
+        }
         const char* text = line.text ? line.text : "Bonnes pelles = 3 / 4";
         float size = static_cast<float>(line.font->size) * line.scale;
         Box box = {static_cast<int>(line.x), static_cast<int>(line.y - 0.35f * size),
@@ -486,7 +492,27 @@ TEST_F(Frames, NeighbourCountsShowInTheirColours) {
             glColor3f(colours[n].r, colours[n].g, colours[n].b);
             if (n > 0) printTextCentred(countFont, cx, cy, intToText(n), 0.3f);
         };
-        EXPECT_TRUE(drawnIn(drawScene, cell) == drawnIn(drawCount, cell)) << n << " mines around";
+        std::vector<unsigned char> shown = drawnIn(drawScene, cell),
+                                   alone = drawnIn(drawCount, cell);
+        if (n == 0) {
+            EXPECT_TRUE(shown == alone) << "no count";
+            continue;
+        }
+        // Where the digit alone shows its full colour, the frame shows the same; its halo is
+        // around it.
+        int ink = 0, differing = 0;
+        for (size_t k = 0; k < alone.size(); k += 4) {
+            if (std::abs(alone[k] - 255 * colours[n].r) > 8 ||
+                std::abs(alone[k + 1] - 255 * colours[n].g) > 8 ||
+                std::abs(alone[k + 2] - 255 * colours[n].b) > 8)
+                continue;
+            ++ink;
+            // A stroke's edge blends with what is under it: the halo there, not the soil.
+            for (size_t c = k; c < k + 3; ++c)
+                if (std::abs(alone[c] - shown[c]) > 16) ++differing;
+        }
+        EXPECT_GT(ink, 10) << n << " mines around";
+        EXPECT_EQ(differing, 0) << n << " mines around";
     }
 }
 
@@ -594,7 +620,8 @@ TEST_F(Frames, CursorLightsItsCellAsThePointerDoes) {
     pointAt(100, 700);
     startGame();
     tap(39);
-    Box cell = {cellX(5) - 17, cellY(5) - 17, 34, 34};
+    // Inside the frame that marks the cursor's cell.
+    Box cell = {cellX(5) - 14, cellY(5) - 14, 28, 28};
     auto drawLit = [&] {
         drawBackground();
         glColor3f(1, 1, 0);
@@ -603,6 +630,7 @@ TEST_F(Frames, CursorLightsItsCellAsThePointerDoes) {
     EXPECT_TRUE(drawnIn(drawScene, cell) == drawnIn(drawLit, cell));
     pointAt(110, 700);
     frame();
+    cell = {cellX(5) - 17, cellY(5) - 17, 34, 34}; // the frame has gone with the cursor
     auto drawPlain = [&] {
         drawBackground();
         drawSprite(textureSlots[0], static_cast<float>(cellX(5)), static_cast<float>(cellY(5)), 1);
@@ -626,6 +654,139 @@ TEST_F(Frames, EnterStartsAGameFromTheSetupOnly) {
     keyPressed(13);
     frame();
     EXPECT_EQ(game.gamesStarted, 1);
+}
+
+// Keys held across frames are let go by the X server here, which has them up: the held keys are
+// played in the real window (play_e2e_test).
+TEST_F(Frames, TabWalksTheFocusOverTheLayoutsButtonsAndEnterPressesIt) {
+    pointAt(100, 700);
+    frame();
+    tap(keyTab); // the columns' minus
+    tap(keyTab); // their plus
+    tap(keyEnter);
+    EXPECT_EQ(game.columns, 11);
+    keyPressed(keyLeftShift); // Shift+Tab walks back
+    tap(keyTab);
+    tap(keyEnter);
+    EXPECT_EQ(game.columns, 10);
+    for (int k = 0; k < 8; ++k)
+        tap(keyTab);
+    tap(keyEnter); // the start button
+    EXPECT_TRUE(game.inGame);
+    // The stop button takes the focus with the start button's place; the next is validate.
+    tap(keyTab);
+    tap(keyEnter);
+    EXPECT_FALSE(game.inGame);
+    EXPECT_EQ(game.results.end, GameEnd::validated);
+    // Back on the set-up screen the focus is on the start button again.
+    tap(keyEnter);
+    EXPECT_TRUE(game.inGame);
+    EXPECT_EQ(game.gamesStarted, 2);
+}
+
+// The ends of a game, each with what the set-up screen then says.
+struct GameEnding {
+    const char* name;
+    void (*end)();
+    const char* says;
+};
+const GameEnding gameEndings[] = {
+    {"lives_run_out",
+     [] {
+         game.livesLeft = 1;
+         game.mined[3][3] = 1;
+         uncoverCell(0, 0);
+         uncoverCell(3, 3);
+     },
+     "Plus de vies : partie perdue"},
+    {"time_runs_out", [] { game.timeLeft = 0.001f; },
+     "Temps \xE9"
+     "coul\xE9 : partie finie"},
+    {"stopped", [] { runCommand(10); },
+     "Partie arr\xEAt\xE9"
+     "e"},
+    {"validated", [] { runCommand(69); },
+     "Partie valid\xE9"
+     "e"},
+};
+
+class FramesAfterAnEnd : public Frames, public ::testing::WithParamInterface<GameEnding> {};
+
+TEST_P(FramesAfterAnEnd, TheSetupSaysWhyUntilTheNextGame) {
+    const GameEnding& ending = GetParam();
+    pointAt(100, 700);
+    startGame();
+    ending.end();
+    frame();
+    ASSERT_FALSE(game.inGame);
+    float size = static_cast<float>(hudFont.size) * 0.8f;
+    Box box = {120, static_cast<int>(559 - 0.35f * size),
+               static_cast<int>(textWidth(hudFont, ending.says, 0.8f)),
+               static_cast<int>(1.35f * size)};
+    auto drawMessage = [&] {
+        drawBackground();
+        glColor3f(1, 1, 1);
+        drawSpriteStretched(textureSlots[11], 110, 552, 0.47f, 0.28f);
+        printText(hudFont, 120, 559, ending.says, 0.8f);
+    };
+    EXPECT_TRUE(drawnIn(drawScene, box) == drawnIn(drawMessage, box));
+    runCommand(1); // the set-up changes, the message stays
+    EXPECT_TRUE(drawnIn(drawScene, box) == drawnIn(drawMessage, box));
+    startGame();
+    EXPECT_FALSE(drawnIn(drawScene, box) == drawnIn(drawMessage, box));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FramesAfterAnEnd, ::testing::ValuesIn(gameEndings),
+                         [](const ::testing::TestParamInfo<GameEnding>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Frames, ResultsAndBoardStayAsTheGameLeftThem) {
+    // An earlier, larger game left a dug cell outside this game's board.
+    game.revealed[12][0] = 1;
+    pointAt(100, 700);
+    startGame();
+    // The dealt board cleared for a known one.
+    std::fill(&game.mined[0][0], &game.mined[0][0] + maxColumns * maxRows, 0);
+    dealKnownBoard();
+    game.mined[9][4] = 1; // seen by the count of (8, 4) on this board only
+    game.revealed[8][4] = 1;
+    runCommand(69);
+    frame();
+    const GameResults left = game.results;
+    EXPECT_EQ(left.good, 3);
+    EXPECT_EQ(left.placed, 4);
+    EXPECT_EQ(left.mines, 22);
+    Box count = {cellX(8) - 17, cellY(4) - 17, 34, 34};
+    std::vector<unsigned char> countShown = drawnIn(drawScene, count);
+    for (int id : {0, 2, 2}) // X- once, Y- twice
+        runCommand(id);
+    frame();
+    count = {cellX(8) - 17, cellY(4) - 17, 34, 34};
+    EXPECT_EQ(game.results.good, left.good);
+    EXPECT_EQ(game.results.placed, left.placed);
+    EXPECT_EQ(game.results.mines, left.mines);
+    float size = static_cast<float>(hudFont.size) * 0.8f;
+    Box line = {120, static_cast<int>(15 - 0.35f * size), 200, static_cast<int>(1.35f * size)};
+    auto drawMines = [&] {
+        drawBackground();
+        glColor3f(1, 1, 1);
+        drawSpriteStretched(textureSlots[11], 110, 5, 0.47f, 0.3f);
+        printText(hudFont, 120, 15, "Bombes en jeu  = 22", 0.8f);
+    };
+    EXPECT_TRUE(drawnIn(drawScene, line) == drawnIn(drawMines, line));
+    // On a board of nine columns the count of (8, 4) still counts the mine of column 9.
+    EXPECT_TRUE(drawnIn(drawScene, count) == countShown);
+    // Grown past the last game's board, the cells it did not have are covered.
+    for (int k = 0; k < 4; ++k)
+        runCommand(1);
+    frame();
+    Box outside = {cellX(12) - 18, cellY(0) - 18, 36, 36};
+    auto drawCovered = [&] {
+        drawBackground();
+        drawSprite(textureSlots[0], static_cast<float>(cellX(12)), static_cast<float>(cellY(0)), 1);
+    };
+    EXPECT_TRUE(drawnIn(drawScene, outside) == drawnIn(drawCovered, outside));
 }
 
 TEST_F(Frames, HeartsFollowTheLivesLeftAndDropAfterAMine) {

@@ -146,7 +146,7 @@ TEST_F(Overlays, F1ShowsTheRulesAndTheKeysAndF1OrEscapeHidesThem) {
         for (int line = 0; line < 10; ++line)
             EXPECT_TRUE(brightIn(90, 500, 665 - 24 * line, 685 - 24 * line))
                 << "rule line " << line;
-        for (int line = 0; line < 10; ++line)
+        for (int line = 0; line < 11; ++line)
             EXPECT_TRUE(brightIn(90, 250, 411 - 24 * line, 431 - 24 * line)) << "key line " << line;
         pressKey(game, hidingKey);
         EXPECT_TRUE(eventually([&] { return setupShown(); })) << hidingKey << " left the help";

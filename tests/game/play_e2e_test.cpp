@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -133,6 +135,46 @@ class Play : public ::testing::Test {
         return cellShows("Picture1.bmp", i, j, tint);
     }
     bool uncoveredAt(int i, int j) { return cellShows("Picture2.bmp", i, j); }
+    // The same inside the frame of the cell cursor, clear of a count and its halo.
+    bool cellShowsInside(const std::string& image, int i, int j, Tint tint) {
+        int cx = static_cast<int>(cellX(i)), cy = static_cast<int>(cellY(j));
+        const int points[6][2] = {{cx - 14, cy}, {cx - 13, cy}, {cx + 12, cy},
+                                  {cx + 13, cy}, {cx, cy + 12}, {cx, cy + 13}};
+        const Picture& p = picture(image);
+        for (const auto& point : points) {
+            Rgb texel = p.at(point[0] - (cx - p.width / 2), (cy + p.height / 2) - 1 - point[1]);
+            if (!close(pixelAt(game, point[0], point[1]), tinted(texel, tint), 6)) return false;
+        }
+        return true;
+    }
+    // The cell cursor's frame on the cell: a black band on the cell's two outer pixels all round,
+    // a white band on the two inside them.
+    bool framedAt(int i, int j) {
+        int cx = static_cast<int>(cellX(i)), cy = static_cast<int>(cellY(j));
+        return framed(cx - 18, cy - 18, cx + 18, cy + 18);
+    }
+    bool framed(float left, float bottom, float right, float top) {
+        const Rgb black = {0, 0, 0}, light = {255, 255, 255};
+        int l = static_cast<int>(std::lround(left)), b = static_cast<int>(std::lround(bottom));
+        int r = static_cast<int>(std::lround(right)) - 1,
+            t = static_cast<int>(std::lround(top)) - 1;
+        int mx = (l + r) / 2, my = (b + t) / 2;
+        return close(pixelAt(game, l, my), black, 8) && close(pixelAt(game, l + 2, my), light, 8) &&
+               close(pixelAt(game, r, my), black, 8) && close(pixelAt(game, r - 2, my), light, 8) &&
+               close(pixelAt(game, mx, b), black, 8) && close(pixelAt(game, mx, b + 2), light, 8) &&
+               close(pixelAt(game, mx, t), black, 8) && close(pixelAt(game, mx, t - 2), light, 8);
+    }
+    // The keyboard focus on the button drawn at (x, y) from the image at the scale: the frame
+    // on the edges of the drawn image.
+    bool focusOn(const std::string& image, int x, int y, float scale) {
+        const Picture& p = picture(image);
+        float w = scale * p.width, h = scale * p.height;
+        return framed(x - 0.5f * w, y - 0.5f * h, x + 0.5f * w, y + 0.5f * h);
+    }
+    // Lit by the cursor: tinted yellow inside its frame.
+    bool litByCursor(int i, int j) {
+        return framedAt(i, j) && cellShowsInside("Picture1.bmp", i, j, yellow);
+    }
     // Share of a black-keyed sprite's visible texels that the window shows where it is drawn.
     double keyedSpriteShown(const std::string& name, float cx, float cy, float scale) {
         const Picture& p = picture(name);
@@ -154,6 +196,11 @@ class Play : public ::testing::Test {
     bool noShovelAt(int i, int j) {
         return keyedSpriteShown("pelle.bmp", cellX(i), cellY(j), 0.36f) < 0.3;
     }
+    // The red cross of a shovel on no mine, once the board is uncovered.
+    bool crossedAt(int i, int j) {
+        Rgb p = pixelAt(game, static_cast<int>(cellX(i)) + 9, static_cast<int>(cellY(j)) + 9);
+        return p.r > 180 && p.g < 60 && p.b < 60;
+    }
     bool heartAt(int k) { return keyedSpriteShown("coeur.bmp", 150.0f + 50 * k, 598, 0.2f) > 0.8; }
     int hearts() {
         int count = 0;
@@ -172,6 +219,21 @@ class Play : public ::testing::Test {
                 if (p.r > p.g) ++votes;
             }
         return votes >= 3;
+    }
+    // The board is that many columns wide, or rows high: the background shows right beyond its
+    // edge (x = 275 + 18 c, y = 316 + 18 r) and not right inside it. Board and settings are set
+    // alike.
+    bool columnsShown(int c) {
+        columns = c;
+        const char* sky = setupShown() ? "background1.jpg" : "background2.jpg";
+        return !showsBackground(game, sky, 274 + 18 * c, 334) &&
+               showsBackground(game, sky, 275 + 18 * c, 334);
+    }
+    bool rowsShown(int r) {
+        rows = r;
+        const char* sky = setupShown() ? "background1.jpg" : "background2.jpg";
+        return !showsBackground(game, sky, 275, 315 + 18 * r) &&
+               showsBackground(game, sky, 275, 316 + 18 * r);
     }
     bool setupShown() { return showsBackground(game, "background1.jpg", 20, 740); }
     bool gameShown() { return showsBackground(game, "background2.jpg", 20, 740); }
@@ -321,7 +383,9 @@ TEST_F(Play, StartUncoverShovelValidateAndResults) {
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < rows; ++j)
             EXPECT_TRUE(uncoveredAt(i, j)) << i << "," << j;
-    EXPECT_TRUE(shovelAt(7, 7));
+    // The shovel stays; on no mine, a red cross lies over it.
+    EXPECT_TRUE(shovelAt(7, 7) || (crossedAt(7, 7) &&
+                                   keyedSpriteShown("pelle.bmp", cellX(7), cellY(7), 0.36f) > 0.5));
     EXPECT_TRUE(resultsShown());
 }
 
@@ -394,29 +458,281 @@ TEST_F(Play, KeysPlayTheBoardAsTheMouseDoes) {
     pressKey(game, "Return");
     ASSERT_TRUE(eventually([&] { return gameShown(); }));
     pressKey(game, "Right"); // the cursor shows in the middle of the board
-    EXPECT_TRUE(eventually([&] { return coveredAt(5, 5, yellow); }));
+    EXPECT_TRUE(eventually([&] { return litByCursor(5, 5); }));
     pressKey(game, "Left");
-    EXPECT_TRUE(eventually([&] { return coveredAt(4, 5, yellow) && coveredAt(5, 5); }));
+    EXPECT_TRUE(eventually([&] { return litByCursor(4, 5) && coveredAt(5, 5); }));
     pressKey(game, "space");
-    EXPECT_TRUE(eventually([&] { return uncoveredAt(4, 5); }));
+    EXPECT_TRUE(eventually([&] {
+        return framedAt(4, 5) && cellShowsInside("Picture2.bmp", 4, 5, white);
+    })); // dug, and the cursor still shows on it
     pressKey(game, "Down");
     pressKey(game, "p");
     EXPECT_TRUE(eventually([&] { return shovelAt(4, 4); }));
     // Held, Space digs the cells the cursor passes; the first board has no mine on this row.
+    // (The cursor's frame covers the cell's edges: each cell is looked at once the cursor left.)
     xdotool("keydown space");
-    EXPECT_TRUE(eventually([&] { return uncoveredAt(4, 4); }));
+    ASSERT_TRUE(waitForFrames(game.folder, 2));
     pressKey(game, "Right");
-    EXPECT_TRUE(eventually([&] { return uncoveredAt(5, 4); }));
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(4, 4) && framedAt(5, 4); }));
+    ASSERT_TRUE(waitForFrames(game.folder, 2));
     pressKey(game, "Right");
-    EXPECT_TRUE(eventually([&] { return uncoveredAt(6, 4); }));
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(5, 4) && framedAt(6, 4); }));
+    ASSERT_TRUE(waitForFrames(game.folder, 2));
     xdotool("keyup space");
+    pressKey(game, "Up");
+    EXPECT_TRUE(eventually([&] { return uncoveredAt(6, 4) && framedAt(6, 5); }));
+    pressKey(game, "Down");
     EXPECT_TRUE(coveredAt(7, 4));
     EXPECT_EQ(hearts(), 3);
     pressKey(game, "Right");
-    EXPECT_TRUE(eventually([&] { return coveredAt(7, 4, yellow); }));
+    EXPECT_TRUE(eventually([&] { return litByCursor(7, 4); }));
     // The pointer moving takes the cursor's light away.
     pointAt(game, 710, 700);
     EXPECT_TRUE(eventually([&] { return coveredAt(7, 4); }));
+}
+
+// The set-up screen's line that says why the last game ended, between the board and the hearts.
+constexpr int messageLeft = 115, messageRight = 430, messageBottom = 556, messageTop = 578;
+
+TEST_F(Play, ResultsStayAsTheGameLeftThemWhateverTheSettings) {
+    startPlaying();
+    for (int i : {5, 6})
+        EXPECT_TRUE(pressUntil(3, static_cast<int>(cellX(i)), static_cast<int>(cellY(i)),
+                               [&] { return shovelAt(i, i); }));
+    EXPECT_TRUE(pressUntil(1, 880, 140, [&] { return setupShown() && resultsShown(); }));
+    pointAt(game, 700, 700);
+    auto results = [&] {
+        std::vector<int> v;
+        for (int y = 8; y < 68; y += 2)
+            for (int x = 110; x < 440; x += 2) {
+                Rgb p = pixelAt(game, x, y);
+                v.push_back(p.r + 7 * p.g + 31 * p.b);
+            }
+        return v;
+    };
+    std::vector<int> left = results();
+    // X- once and Y- twice: a board of 9 by 8 whose cells all come from the game.
+    ASSERT_TRUE(clickUntil(923, 577, [&] { return columnsShown(9); }));
+    for (int r : {9, 8})
+        ASSERT_TRUE(clickUntil(923, 517, [&] { return rowsShown(r); }));
+    pointAt(game, 700, 700);
+    EXPECT_TRUE(eventually([&] { return results() == left; })) << "the results changed";
+    // Grown back past the game's ten columns: the eleventh belongs to no game and is covered.
+    for (int c : {10, 11})
+        ASSERT_TRUE(clickUntil(983, 577, [&] { return columnsShown(c); }));
+    pointAt(game, 700, 700);
+    for (int j = 0; j < rows; ++j) {
+        EXPECT_TRUE(eventually([&] { return uncoveredAt(9, j); })) << "9," << j;
+        EXPECT_TRUE(coveredAt(10, j)) << "10," << j;
+    }
+    EXPECT_TRUE(results() == left);
+}
+
+TEST_F(Play, EachEndSaysWhyOnTheSetupScreenUntilTheNextGame) {
+    auto message = [&] {
+        std::vector<int> v;
+        for (int y = messageBottom; y < messageTop; ++y)
+            for (int x = messageLeft; x < messageRight; ++x) {
+                Rgb p = pixelAt(game, x, y);
+                v.push_back(p.r << 16 | p.g << 8 | p.b);
+            }
+        return v;
+    };
+    auto messageShown = [&] {
+        const char* background = setupShown() ? "background1.jpg" : "background2.jpg";
+        int off = 0;
+        for (int x = messageLeft; x < messageRight; x += 5)
+            if (!showsBackground(game, background, x, 567)) ++off;
+        return off > (messageRight - messageLeft) / 5 * 9 / 10;
+    };
+    EXPECT_FALSE(messageShown()); // before the first game
+    // The first game deals the first board, which has a mine on (6, 1) and none on (5, 5).
+    struct End {
+        const char* name;
+        std::function<void()> setUp, play;
+    };
+    const auto nothing = [] {};
+    const End ends[] = {
+        {"validated", nothing,
+         [&] {
+             EXPECT_TRUE(pressUntil(3, static_cast<int>(cellX(5)), static_cast<int>(cellY(5)),
+                                    [&] { return shovelAt(5, 5); }));
+             EXPECT_TRUE(pressUntil(3, static_cast<int>(cellX(6)), static_cast<int>(cellY(1)),
+                                    [&] { return shovelAt(6, 1); }));
+             ASSERT_TRUE(pressUntil(1, 880, 140, [&] { return setupShown(); }));
+             // Uncovered, the shovel on no mine is crossed in red, the one on a mine is not.
+             EXPECT_TRUE(eventually([&] { return crossedAt(5, 5); }));
+             EXPECT_FALSE(crossedAt(6, 1));
+         }},
+        {"stopped", nothing,
+         [&] { ASSERT_TRUE(clickUntil(650, 200, [&] { return setupShown(); })); }},
+        {"lives_run_out", [&] { ASSERT_TRUE(holdUntil(923, 417, [&] { return hearts() == 1; })); },
+         [&] {
+             // With one life, dig cell after cell until a mine ends the game.
+             pointAt(game, static_cast<int>(cellX(0)), static_cast<int>(cellY(0)));
+             xdotool("mousedown 1");
+             for (int j = 0; j < rows && !setupShown(); ++j)
+                 for (int i = 0; i < columns && !setupShown(); ++i) {
+                     pointAt(game, static_cast<int>(cellX(i)), static_cast<int>(cellY(j)));
+                     waitForFrames(game.folder, 2);
+                 }
+             xdotool("mouseup 1");
+             ASSERT_TRUE(eventually([&] { return setupShown(); }));
+         }},
+        {"time_runs_out", [&] { ASSERT_TRUE(heldUntilSteady(923, 317, 560, 305)); }, // 10 s
+         [&] { ASSERT_TRUE(eventually([&] { return setupShown(); }, 60)); }},
+    };
+    std::vector<std::vector<int>> said;
+    for (const End& end : ends) {
+        SCOPED_TRACE(end.name);
+        end.setUp();
+        pointAt(game, 700, 700);
+        startPlaying();
+        EXPECT_FALSE(messageShown()); // not while a game runs
+        end.play();
+        pointAt(game, 700, 700);
+        ASSERT_TRUE(eventually(messageShown));
+        said.push_back(message());
+        for (size_t k = 0; k + 1 < said.size(); ++k)
+            EXPECT_FALSE(said[k] == said.back()) << "says what end " << ends[k].name << " said";
+        // The set-up changing leaves it as it is.
+        ASSERT_TRUE(clickUntil(983, 577, [&] { return columnsShown(11); }));
+        pointAt(game, 700, 700);
+        EXPECT_TRUE(eventually([&] { return message() == said.back(); }));
+        ASSERT_TRUE(clickUntil(923, 577, [&] { return columnsShown(10); }));
+    }
+}
+
+TEST_F(Play, TabWalksAFocusOverTheButtonsAndEnterPressesIt) {
+    pointAt(game, 700, 700);
+    pressKey(game, "Tab");
+    EXPECT_TRUE(eventually([&] { return focusOn("boutonMOINS.png", 923, 577, 0.5f); }));
+    pressKey(game, "Return");
+    EXPECT_TRUE(eventually([&] {
+        columns = 9;
+        return showsBackground(game, "background1.jpg", static_cast<int>(cellX(9)), 150);
+    }));
+    pressKey(game, "Tab");
+    EXPECT_TRUE(eventually([&] {
+        return focusOn("boutonPLUS.png", 983, 577, 0.5f) &&
+               !focusOn("boutonMOINS.png", 923, 577, 0.5f);
+    }));
+    // Held, Enter repeats as a held click does, up to the columns' ceiling.
+    xdotool("keydown Return");
+    bool grown = eventually(
+        [&] {
+            columns = 15;
+            return coveredAt(14, 0);
+        },
+        30);
+    xdotool("keyup Return");
+    EXPECT_TRUE(grown);
+    pressKey(game, "shift+Tab");
+    EXPECT_TRUE(eventually([&] { return focusOn("boutonMOINS.png", 923, 577, 0.5f); }));
+    for (int k = 0; k < 8; ++k) { // each taken by a frame: two in one would count as none
+        pressKey(game, "Tab");
+        ASSERT_TRUE(waitForFrames(game.folder, 2));
+    }
+    EXPECT_TRUE(eventually([&] { return focusOn("boutonGO.png", 650, 200, 0.7f); }));
+    // A third of a second on the start button starts one game: the stop button taking its
+    // place, and the focus with it, does not end it.
+    xdotool("keydown Return sleep 0.33 keyup Return");
+    EXPECT_TRUE(
+        eventually([&] { return gameShown() && focusOn("boutonSTOP.png", 650, 200, 0.7f); }));
+    pause(1);
+    EXPECT_TRUE(gameShown());
+    pressKey(game, "Tab");
+    EXPECT_TRUE(eventually([&] { return focusOn("boutonVALIDER.png", 880, 140, 0.4f); }));
+    pressKey(game, "Return");
+    EXPECT_TRUE(eventually([&] { return setupShown(); }));
+    for (int j = 0; j < rows; ++j)
+        EXPECT_TRUE(uncoveredAt(0, j)) << "0," << j;
+    EXPECT_TRUE(eventually([&] { return focusOn("boutonGO.png", 650, 200, 0.7f); }));
+    pressKey(game, "Tab");
+    EXPECT_TRUE(eventually([&] { return focusOn("boutonQUITTER.png", 650, 100, 0.7f); }));
+    pressKey(game, "Return");
+    EXPECT_EQ(waitForExit(game.pid, 20), 0);
+    game.pid = -1;
+}
+
+TEST_F(Play, HeldArrowsRepeatAfterTheDesktopsDelayAtItsRate) {
+    ASSERT_EQ(std::system("xset r rate 3000 25"), 0);
+    pointAt(game, 700, 700);
+    pressKey(game, "Return");
+    ASSERT_TRUE(eventually([&] { return gameShown(); }));
+    pressKey(game, "Left"); // shows the cursor in the middle of the board
+    ASSERT_TRUE(eventually([&] { return framedAt(5, 5); }));
+    xdotool("windowfocus --sync " + std::to_string(game.window) + " keydown Right");
+    EXPECT_TRUE(eventually([&] { return framedAt(6, 5); }));
+    pause(0.5); // well inside the delay: no repeat yet
+    EXPECT_TRUE(framedAt(6, 5));
+    EXPECT_TRUE(eventually([&] { return framedAt(9, 5); }, 30)); // then on to the edge
+    xdotool("keyup Right");
+    // With the desktop's key repeat off, a held arrow moves once.
+    ASSERT_EQ(std::system("xset r off"), 0);
+    xdotool("keydown Left");
+    EXPECT_TRUE(eventually([&] { return framedAt(8, 5); }));
+    pause(2);
+    EXPECT_TRUE(framedAt(8, 5));
+    xdotool("keyup Left");
+}
+
+// WCAG's contrast ratio between two pixels, from their relative luminance.
+double contrastOf(Rgb a, Rgb b) {
+    auto luminance = [](Rgb c) {
+        auto linear = [](int v) {
+            double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(Play, CursorFrameStandsOutFromCoveredAndDugCells) {
+    pointAt(game, 700, 700);
+    pressKey(game, "Return");
+    ASSERT_TRUE(eventually([&] { return gameShown(); }));
+    pressKey(game, "Left");
+    ASSERT_TRUE(eventually([&] { return framedAt(5, 5); }));
+    struct Ground {
+        const char* name;
+        const char* key; // what brings the cursor's cell to it
+        const char* image;
+    };
+    const Ground grounds[] = {{"covered", "", "Picture1.bmp"}, {"dug", "space", "Picture2.bmp"}};
+    for (const Ground& ground : grounds) {
+        SCOPED_TRACE(ground.name);
+        if (*ground.key) pressKey(game, ground.key);
+        ASSERT_TRUE(eventually([&] {
+            return framedAt(5, 5) &&
+                   cellShowsInside(ground.image, 5, 5, *ground.key ? white : yellow);
+        }));
+        // Along every edge, the frame's band that stands out least from the cell's pixel right
+        // inside it and from the neighbour's pixel right outside it: its black or its white.
+        int cx = static_cast<int>(cellX(5)), cy = static_cast<int>(cellY(5));
+        double least = 100;
+        for (int t = -12; t <= 12; t += 3) {
+            const int sides[4][6] = {// outer band, inner band, inside, outside (x, y pairs)
+                                     {cx - 18, cy + t, cx - 15, cy + t, cx - 14, cy + t},
+                                     {cx + 17, cy + t, cx + 14, cy + t, cx + 13, cy + t},
+                                     {cx + t, cy - 18, cx + t, cy - 15, cx + t, cy - 14},
+                                     {cx + t, cy + 17, cx + t, cy + 14, cx + t, cy + 13}};
+            const int outside[4][2] = {
+                {cx - 19, cy + t}, {cx + 18, cy + t}, {cx + t, cy - 19}, {cx + t, cy + 18}};
+            for (int k = 0; k < 4; ++k) {
+                Rgb outer = pixelAt(game, sides[k][0], sides[k][1]);
+                Rgb inner = pixelAt(game, sides[k][2], sides[k][3]);
+                for (Rgb next : {pixelAt(game, sides[k][4], sides[k][5]),
+                                 pixelAt(game, outside[k][0], outside[k][1])})
+                    least =
+                        std::min(least, std::max(contrastOf(outer, next), contrastOf(inner, next)));
+            }
+        }
+        std::printf("cursor frame on a %s cell: least ratio %.2f:1\n", ground.name, least);
+        EXPECT_GE(least, 3);
+    }
 }
 
 TEST_F(Play, QuitButtonEndsWithSuccess) {
