@@ -9,6 +9,9 @@ constexpr int noCommand = -1;
 int pressCommand = noCommand;
 // The same for the current press of Enter.
 int enterCommand = noCommand;
+// Whether this program saw the current press of Enter begin: a key already down when the window
+// opened repeats nothing until it is pressed again.
+bool enterPressSeen = false;
 // The button Tab has walked the keyboard's focus to, by its command; none until the first Tab.
 int focusCommand = noCommand;
 
@@ -191,7 +194,7 @@ void drawButton(int x, int y, int slot, float scale, int command) {
     // Enter on a button is a click on it, held as long as the key is; not a second one in the
     // frame a click ran it.
     if (!clicked && command == enterTarget())
-        pressButton(keyFrames[keyEnter], enterCommand, command);
+        pressButton(enterPressSeen ? keyFrames[keyEnter] : 0, enterCommand, command);
     drawSprite(image, static_cast<float>(x), static_cast<float>(y), scale);
     glColor3f(1, 1, 1);
     if (command == focusCommand) {
@@ -207,6 +210,7 @@ void drawPanel() {
     // A press seen for the first time, or none at all, has run no command yet.
     if (mouse.leftFrames <= 1) pressCommand = noCommand;
     if (keyFrames[keyEnter] <= 1) enterCommand = noCommand;
+    if (keyFrames[keyEnter] <= 1) enterPressSeen = keyFrames[keyEnter] == 1;
     bool backward = shiftWithTab();
     if (inGame)
         walkFocus(gameOrder, 10, backward);

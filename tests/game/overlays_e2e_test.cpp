@@ -90,13 +90,13 @@ class Overlays : public ::testing::Test {
 
     float cellX(int i) const { return (i - 5.0f) * texelsOf("Picture1.bmp").width + 293; }
     float cellY(int j) const { return 334 + (j - 5.0f) * texelsOf("Picture1.bmp").height; }
-    // The covered cell's picture along the middle of its edges and in its middle, where a shovel
-    // would lie, tinted by the colour's share of white.
+    // The covered cell's picture inside the cursor's frame near the middle of its edges, and in
+    // its middle, where a shovel would lie, tinted by the colour's share of white.
     bool coveredAt(int i, int j, Rgb tint = {255, 255, 255}) {
         const Texels& t = texelsOf("Picture1.bmp");
         int cx = static_cast<int>(cellX(i)), cy = static_cast<int>(cellY(j));
         const int points[5][2] = {
-            {cx - 16, cy}, {cx + 16, cy}, {cx, cy - 16}, {cx, cy + 16}, {cx, cy}};
+            {cx - 12, cy}, {cx + 12, cy}, {cx, cy - 12}, {cx, cy + 12}, {cx, cy}};
         for (const auto& point : points) {
             Rgb texel = t.at(point[0] - (cx - t.width / 2), (cy + t.height / 2) - 1 - point[1]);
             Rgb expected = {texel.r * tint.r / 255, texel.g * tint.g / 255, texel.b * tint.b / 255};
