@@ -26,7 +26,7 @@ void drawUncovered(int i, int j, float cx, float cy) {
     drawSprite(textureSlots[game.revealed[i][j]], cx, cy, 1);
     if (game.mined[i][j]) drawSprite(textureSlots[3], cx, cy, 0.3f);
     int n = countNeighbourMines(i, j);
-    glColor3fv(countColours[n]);
+    setDrawColour(countColours[n][0], countColours[n][1], countColours[n][2]);
     if (n > 0) printTextCentred(countFont, cx, cy, intToText(n), 0.3f);
 }
 } // namespace
@@ -59,12 +59,12 @@ void drawBoard() {
                        (static_cast<float>(j) - 0.5f * game.rows) * cellHeight - 50;
             bool over = pointerOver(cx, cy, cellWidth, cellHeight);
             bool cursor = boardCursor.shown && i == boardCursor.column && j == boardCursor.row;
-            glColor3f(1, 1, 1);
+            setDrawColour(1, 1, 1);
             if (game.revealed[i][j]) {
                 drawUncovered(i, j, cx, cy);
             } else if (game.inGame && (over || cursor)) {
                 // The cell uncovered now shows its mine and count from the next frame on.
-                glColor3f(1, 1, 0);
+                setDrawColour(1, 1, 0);
                 int image = 0;
                 if ((over && mouse.leftFrames > 0) || (cursor && keyFrames[keySpace] > 0)) {
                     uncoverCell(i, j);
@@ -77,8 +77,8 @@ void drawBoard() {
             // inGame is read again: the uncover above may just have ended the game.
             bool shovelPressed = (over && mouse.rightFrames == 1) || (cursor && pressed(keyP));
             if (game.inGame && shovelPressed) toggleShovel(i, j);
-            glColor3f(1, 1, 1);
+            setDrawColour(1, 1, 1);
             if (game.shovel[i][j]) drawSprite(textureSlots[13], cx, cy, 0.36f);
         }
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
 }

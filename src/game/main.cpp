@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     describeWindowToDesktop("taupier", "Taupier", gameIcon, gameIconValues);
     // Text and pictures alike scale with the window, as one picture.
     showFramesAsOnePicture();
+    // A still picture is drawn once, not sixty times a second.
+    skipUnchangedFrames(true);
     loadAssets();
     // From here on every end of the program is a normal one.
     keptSettingsPath = settings;
