@@ -5,8 +5,8 @@
 #include "platform.h"
 #include "shownpicture.h"
 #include "support.h"
-#include "xserver.h"
 #include "testhooks.h"
+#include "xserver.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -38,17 +38,17 @@ struct FrameOutcome {
         return step == o.step && leftFrames == o.leftFrames && rightFrames == o.rightFrames &&
                leftKeyFrames == o.leftKeyFrames && spaceFrames == o.spaceFrames &&
                std::memcmp(&frameMs, &o.frameMs, sizeof frameMs) == 0 &&
-               std::memcmp(&timeLeft, &o.timeLeft, sizeof timeLeft) == 0 &&
-               columns == o.columns && lives == o.lives && inGame == o.inGame &&
-               livesLeft == o.livesLeft && board == o.board && picture == o.picture;
+               std::memcmp(&timeLeft, &o.timeLeft, sizeof timeLeft) == 0 && columns == o.columns &&
+               lives == o.lives && inGame == o.inGame && livesLeft == o.livesLeft &&
+               board == o.board && picture == o.picture;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, const FrameOutcome& o) {
-    return out << o.step << ": left " << o.leftFrames << " right " << o.rightFrames
-               << " key left " << o.leftKeyFrames << " space " << o.spaceFrames << " at "
-               << o.frameMs << " ms, " << o.timeLeft << " s left, " << o.columns << " columns, "
-               << o.lives << " lives, " << o.livesLeft << " left, in game " << o.inGame << ", board " << o.board
+    return out << o.step << ": left " << o.leftFrames << " right " << o.rightFrames << " key left "
+               << o.leftKeyFrames << " space " << o.spaceFrames << " at " << o.frameMs << " ms, "
+               << o.timeLeft << " s left, " << o.columns << " columns, " << o.lives << " lives, "
+               << o.livesLeft << " left, in game " << o.inGame << ", board " << o.board
                << ", picture " << o.picture;
 }
 
