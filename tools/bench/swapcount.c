@@ -1,7 +1,9 @@
 /* Preloaded into a program under measurement: counts its buffer swaps (the pictures it shows)
  * and its frames (its redisplay requests, one a frame whether or not the frame swapped) and keeps,
  * in the file named by TAUPIER_SWAP_LOG, the monotonic time of the first swap, the swap count and
- * the frame count, so that the game and the bare window are timed by the same means. */
+ * the frame count, so that the game and the bare window are timed by the same means. A program
+ * that never asks GLUT for a redisplay (one with a loop of its own, as the native window's) draws
+ * every frame: its frames are its swaps. */
 #define _GNU_SOURCE
 #include <GL/glx.h>
 #include <dlfcn.h>
@@ -13,7 +15,7 @@
 
 static long long firstSwapNs = 0;
 static long long swaps = 0;
-static long long frames = 0;
+static long long redisplays = 0;
 static int logFile = -2;
 
 static void writeLog(void) {
@@ -23,6 +25,7 @@ static void writeLog(void) {
     }
     if (logFile >= 0) {
         char line[96];
+        long long frames = redisplays ? redisplays : swaps;
         int length = snprintf(line, sizeof line, "%lld %lld %lld\n", firstSwapNs, swaps, frames);
         if (pwrite(logFile, line, (size_t)length, 0) < 0) logFile = -1;
     }
@@ -45,6 +48,6 @@ void glutPostRedisplay(void) {
     static void (*real)(void) = 0;
     if (!real) real = (void (*)(void))dlsym(RTLD_NEXT, "glutPostRedisplay");
     real();
-    ++frames;
+    ++redisplays;
     writeLog();
 }
