@@ -268,6 +268,7 @@ struct FrameSkipping {
     bool redraw = true;           // the picture on screen is not that of the calls shown last
     KeptCalls kept[2];            // this frame's calls and those of the picture on screen
     int shown = 1;                // which of the two is on screen
+    bool colourKept = false;      // this frame's calls begin with their colour
     float colour[3] = {1, 1, 1};  // the colour in effect, which the next frame starts with
     Display* exposures = nullptr; // a connection of its own that hears the window's exposures
 };
@@ -309,13 +310,13 @@ bool windowExposed() {
     return exposed;
 }
 
-// Runs the scene with its calls kept, the colour it starts from first; true when they differ
-// from the calls on screen, or the picture on screen must be drawn again.
+// Runs the scene with its calls kept; true when they differ from the calls on screen, or the
+// picture on screen must be drawn again.
 bool keepSceneCalls(void (*scene)()) {
     KeptCalls& frame = skipping.kept[1 - skipping.shown];
     frame.count = 0;
+    skipping.colourKept = false;
     skipping.keeping = true;
-    setDrawColour(skipping.colour[0], skipping.colour[1], skipping.colour[2]);
     if (scene) scene();
     skipping.keeping = false;
     bool exposed = windowExposed();
@@ -344,12 +345,8 @@ void skipUnchangedFrames(bool on) {
     skipping.redraw = true;
 }
 
-bool unchangedFramesSkipped() {
-    return skipping.on;
-}
-
-DrawCall* keepDrawCall() {
-    if (!skipping.keeping) return nullptr;
+namespace {
+DrawCall* nextKeptCall() {
     KeptCalls& frame = skipping.kept[1 - skipping.shown];
     if (frame.count == frame.calls.size()) frame.calls.emplace_back();
     DrawCall& call = frame.calls[frame.count++];
@@ -361,16 +358,31 @@ DrawCall* keepDrawCall() {
     return &call;
 }
 
+void keepColour(DrawCall& call, float r, float g, float b) {
+    call.replay = replayColour;
+    call.values[0] = r;
+    call.values[1] = g;
+    call.values[2] = b;
+}
+} // namespace
+
+DrawCall* keepDrawCall() {
+    if (!skipping.keeping) return nullptr;
+    // What is drawn before the frame's first colour is tinted by the colour a frame before left.
+    if (!skipping.colourKept) {
+        skipping.colourKept = true;
+        keepColour(*nextKeptCall(), skipping.colour[0], skipping.colour[1], skipping.colour[2]);
+    }
+    return nextKeptCall();
+}
+
 void setDrawColour(float r, float g, float b) {
     skipping.colour[0] = r;
     skipping.colour[1] = g;
     skipping.colour[2] = b;
-    DrawCall* call = keepDrawCall();
-    if (!call) return glColor3f(r, g, b);
-    call->replay = replayColour;
-    call->values[0] = r;
-    call->values[1] = g;
-    call->values[2] = b;
+    if (!skipping.keeping) return glColor3f(r, g, b);
+    skipping.colourKept = true;
+    keepColour(*nextKeptCall(), r, g, b);
 }
 
 void redrawNextFrame() {

@@ -143,8 +143,6 @@ struct DrawCall {
 // update and scene run as before. Only for programs that draw through drawSprite,
 // drawSpriteStretched, printText and setDrawColour alone. Off again with false.
 void skipUnchangedFrames(bool on);
-// True while frames skip unchanged pictures.
-bool unchangedFramesSkipped();
 // The slot this frame's next drawing call is kept in, to be filled in by the caller instead of
 // drawing; null when calls draw into GL at once (no frame is being kept, or it is replayed).
 DrawCall* keepDrawCall();
