@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -52,11 +53,12 @@ std::ostream& operator<<(std::ostream& out, const FrameOutcome& o) {
                << ", picture " << o.picture;
 }
 
-// FNV-1a over 64-bit words, a size in bytes that is a multiple of 8.
+// FNV-1a over the bytes taken 64-bit words at a time, the last word padded with zeros.
 uint64_t fnv(const void* bytes, size_t size, uint64_t hash = 14695981039346656037ull) {
     for (size_t k = 0; k < size; k += 8) {
-        uint64_t word;
-        std::memcpy(&word, static_cast<const unsigned char*>(bytes) + k, 8);
+        uint64_t word = 0;
+        std::memcpy(&word, static_cast<const unsigned char*>(bytes) + k,
+                    std::min<size_t>(8, size - k));
         hash = (hash ^ word) * 1099511628211ull;
     }
     return hash;
