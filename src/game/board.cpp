@@ -139,6 +139,11 @@ void makeHalo(int n, Halo& halo) {
 
 // The halo under the count that printTextCentred puts on (cx, cy) at the scale.
 void drawHalo(int n, const std::string& text, float cx, float cy, float scale) {
+    auto replay = [](const DrawCall& c) {
+        int count = static_cast<int>(c.values[0]);
+        drawHalo(count, intToText(count), c.values[1], c.values[2], c.values[3]);
+    };
+    if (keptDrawing(replay, {static_cast<float>(n), cx, cy, scale})) return;
     Halo& halo = halos[n];
     if (!halo.texture) makeHalo(n, halo);
     float penX = cx - 0.5f * textWidth(countFont, text, scale);
@@ -169,7 +174,7 @@ void drawHalo(int n, const std::string& text, float cx, float cy, float scale) {
 void drawCount(int n, float cx, float cy) {
     std::string text = intToText(n);
     drawHalo(n, text, cx, cy, 0.3f);
-    glColor3fv(countColours[n]);
+    setDrawColour(countColours[n][0], countColours[n][1], countColours[n][2]);
     printTextCentred(countFont, cx, cy, text, 0.3f);
 }
 
@@ -192,6 +197,8 @@ void drawUncovered(int i, int j, float cx, float cy) {
 
 // A red cross over a shovel that an end uncovering the board shows on no mine.
 void drawWrongShovel(float cx, float cy) {
+    auto replay = [](const DrawCall& c) { drawWrongShovel(c.values[0], c.values[1]); };
+    if (keptDrawing(replay, {cx, cy})) return;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_ALPHA_TEST);
@@ -208,7 +215,19 @@ void drawWrongShovel(float cx, float cy) {
 }
 } // namespace
 
+bool keptDrawing(void (*replay)(const DrawCall& call), std::initializer_list<float> values) {
+    DrawCall* call = keepDrawCall();
+    if (!call) return false;
+    call->replay = replay;
+    std::copy(values.begin(), values.begin() + std::min<size_t>(values.size(), 5), call->values);
+    return true;
+}
+
 void drawFocusFrame(float left, float bottom, float right, float top) {
+    auto replay = [](const DrawCall& c) {
+        drawFocusFrame(c.values[0], c.values[1], c.values[2], c.values[3]);
+    };
+    if (keptDrawing(replay, {left, bottom, right, top})) return;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_ALPHA_TEST);
@@ -250,7 +269,7 @@ void drawBoard() {
                        (static_cast<float>(j) - 0.5f * game.rows) * cellHeight - 50;
             bool over = pointerOver(cx, cy, cellWidth, cellHeight);
             bool cursor = boardCursor.shown && i == boardCursor.column && j == boardCursor.row;
-            glColor3f(1, 1, 1);
+            setDrawColour(1, 1, 1);
             if (i >= columns || j >= rows) {
                 // A cell the last game's board did not have belongs to no game yet.
                 drawSprite(textureSlots[0], cx, cy, 1);
@@ -261,7 +280,7 @@ void drawBoard() {
                 drawUncovered(i, j, cx, cy);
             } else if (game.inGame && (over || cursor)) {
                 // The cell uncovered now shows its mine and count from the next frame on.
-                glColor3f(1, 1, 0);
+                setDrawColour(1, 1, 0);
                 int image = 0;
                 if ((over && mouse.leftFrames > 0) || (cursor && keyFrames[keySpace] > 0)) {
                     uncoverCell(i, j);
@@ -274,7 +293,7 @@ void drawBoard() {
             // inGame is read again: the uncover above may just have ended the game.
             bool shovelPressed = (over && mouse.rightFrames == 1) || (cursor && pressed(keyP));
             if (game.inGame && shovelPressed) toggleShovel(i, j);
-            glColor3f(1, 1, 1);
+            setDrawColour(1, 1, 1);
             if (game.shovel[i][j]) drawSprite(textureSlots[13], cx, cy, 0.36f);
             if (game.shovel[i][j] && !game.mined[i][j] && !game.inGame && lastGameUncovered())
                 drawWrongShovel(cx, cy);
@@ -282,5 +301,5 @@ void drawBoard() {
                 drawFocusFrame(cx - 0.5f * cellWidth, cy - 0.5f * cellHeight, cx + 0.5f * cellWidth,
                                cy + 0.5f * cellHeight);
         }
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
 }

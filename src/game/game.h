@@ -4,6 +4,7 @@
 #include "shell.h"
 #include "text.h"
 
+#include <initializer_list>
 #include <string>
 
 using namespace taupier;
@@ -157,6 +158,10 @@ void drawBoard();
 // A frame of a black and a white band just inside the rectangle: one of the two stands out from
 // whatever it is drawn on. It marks the keyboard's cell and button.
 void drawFocusFrame(float left, float bottom, float right, float top);
+// While the frame's drawing calls are kept (the game skips unchanged pictures), keeps one of the
+// game's own GL drawings as a call of up to five values, drawn later through replay, and returns
+// true; false when the caller is to draw into GL now.
+bool keptDrawing(void (*replay)(const DrawCall& call), std::initializer_list<float> values);
 // Draws the panel and the HUD, runs its buttons and the countdown.
 void drawPanel();
 // A sprite that lights up under the pointer and runs its command on frames 1, 11, 21... of a press

@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     setWindowMinimumSize(768, 576);
     // Text and pictures alike scale with the window, as one picture.
     showFramesAsOnePicture();
+    // A still picture is drawn once, not sixty times a second.
+    skipUnchangedFrames(true);
     loadAssets();
     // From here on every end of the program is a normal one.
     keptSettingsPath = settings;

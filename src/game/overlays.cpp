@@ -117,6 +117,7 @@ void applyGlobalKeys() {
 
 // A dark veil over the whole picture.
 void drawVeil(float opacity) {
+    if (keptDrawing([](const DrawCall& c) { drawVeil(c.values[0]); }, {opacity})) return;
     float width = static_cast<float>(app.windowWidth),
           height = static_cast<float>(app.windowHeight);
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
@@ -175,9 +176,9 @@ constexpr const char* helpClosing = "F1 ou \xC9""chap : fermer l'aide";
 
 void drawHelp() {
     drawVeil(0.85f);
-    glColor3f(1, 0.85f, 0.3f);
+    setDrawColour(1, 0.85f, 0.3f);
     printCentred(hudFont, 512, 715, "Aide", 1.4f);
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
     float y = 670;
     for (const char* line : ruleLines) {
         printText(hudFont, 90, y, line, 0.8f);
@@ -185,20 +186,20 @@ void drawHelp() {
     }
     y -= 14;
     for (const KeyLine& line : keyLines) {
-        glColor3f(1, 0.85f, 0.3f);
+        setDrawColour(1, 0.85f, 0.3f);
         printText(hudFont, 90, y, line.key, 0.8f);
-        glColor3f(1, 1, 1);
+        setDrawColour(1, 1, 1);
         printText(hudFont, 290, y, line.does, 0.8f);
         y -= 24;
     }
-    glColor3f(1, 0.85f, 0.3f);
+    setDrawColour(1, 0.85f, 0.3f);
     printCentred(hudFont, 512, 22, helpClosing, 0.8f);
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
 }
 
 void drawPause() {
     drawVeil(0.55f);
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
     // Where the board was, left of the panel.
     printCentred(countFont, 275, 360, "Pause", 1);
     printCentred(hudFont, 275, 300, "Une touche ou un clic pour reprendre", 0.9f);

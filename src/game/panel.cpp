@@ -106,9 +106,9 @@ void drawStrip(float x, float y, float scaleX, float scaleY) {
 
 // One mouse button's line of the legend: a violet strip, the text in white, the image it puts.
 void drawLegend(float y, const char* text, int slot) {
-    glColor3f(0.6f, 0.4f, 1);
+    setDrawColour(0.6f, 0.4f, 1);
     drawStrip(740, y, 0.37f, 0.35f);
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
     printText(labelFont, 750, y + 10, lineText(text), 1);
     drawSprite(textureSlots[slot], 975, y + 20, 0.34f);
 }
@@ -121,7 +121,7 @@ void drawSettingLines() {
               lineText("Temps = ", static_cast<int>(game.timeLimit), " secondes"), 1);
     drawLegend(140, "Bouton gauche = ", 3);
     drawLegend(90, "Bouton droit  = ", 13);
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
 }
 
 struct BoardCounts {
@@ -188,7 +188,7 @@ void drawButton(int x, int y, int slot, float scale, int command) {
     bool hit = x - 0.5f * w <= mx && mx <= x + 0.5f * w && y - 0.5f * h <= my && my <= y + 0.5f * h;
     bool clicked = false;
     if (hit) {
-        glColor3f(0.4f, 1, 1);
+        setDrawColour(0.4f, 1, 1);
         clicked = pressButton(mouse.leftFrames, pressCommand, command);
     }
     // Enter on a button is a click on it, held as long as the key is; not a second one in the
@@ -196,7 +196,7 @@ void drawButton(int x, int y, int slot, float scale, int command) {
     if (!clicked && command == enterTarget())
         pressButton(enterPressSeen ? keyFrames[keyEnter] : 0, enterCommand, command);
     drawSprite(image, static_cast<float>(x), static_cast<float>(y), scale);
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
     if (command == focusCommand) {
         float halfW = 0.5f * scale * static_cast<float>(image.width);
         float halfH = 0.5f * scale * static_cast<float>(image.height);
@@ -216,13 +216,13 @@ void drawPanel() {
         walkFocus(gameOrder, 10, backward);
     else
         walkFocus(setupOrder, 8, backward);
-    glColor3f(0.91f, 0.91f, 0.7f);
+    setDrawColour(0.91f, 0.91f, 0.7f);
     drawStrip(550, 550, 0.47f, 0.35f);
     printText(labelFont, 560, 560, lineText("Nombre de cases X  = ", game.columns), 1);
     drawStrip(550, 490, 0.47f, 0.35f);
     printText(labelFont, 560, 500, lineText("Nombre de cases Y  = ", game.rows), 1);
     if (!inGame) drawSettingLines();
-    glColor3f(1, 1, 1);
+    setDrawColour(1, 1, 1);
     drawSprite(textureSlots[10], 0.5f * app.windowWidth, app.windowHeight - 80.0f, 0.7f);
     BoardCounts counts = countBoard(); // taken before any button of this frame runs
     if (!inGame)

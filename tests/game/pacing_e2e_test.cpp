@@ -1,5 +1,5 @@
 // The real game under an X server without vertical blank: its frame loop holds itself to the
-// display's refresh rate instead of spinning. Swaps are counted by the preloaded swap counter.
+// display's refresh rate instead of spinning. Frames are counted by the preloaded swap counter.
 // Only the ceiling is checked: a busy machine may slow the game down, but nothing may push it
 // above the display, nor keep it busy while the screen stands still.
 #include "e2e.h"
@@ -41,14 +41,14 @@ TEST(PacingE2e, TheGameNeverOutrunsTheDisplayAndSleepsBetweenFrames) {
     // so a test process held up between the two readings can only make a window look slower.
     for (int window = 0; window < 4; ++window) {
         double start = monotonicSeconds();
-        long long before = framesShown(folder);
+        long long before = framesRun(folder);
         double startProcessor = processorSeconds(game.pid);
         sleepSeconds(1);
-        long long after = framesShown(folder);
+        long long after = framesRun(folder);
         double processor = processorSeconds(game.pid) - startProcessor;
         double wall = monotonicSeconds() - start;
         EXPECT_LE(static_cast<double>(after - before), 1.1 * refresh * wall + 2)
-            << "window " << window << ": " << after - before << " swaps in " << wall << " s";
+            << "window " << window << ": " << after - before << " frames in " << wall << " s";
         // A loop that spun between frames would use a whole processor.
         EXPECT_LT(processor, 0.8 * wall)
             << "window " << window << ": " << processor << " s of processor in " << wall << " s";

@@ -278,18 +278,33 @@ void countFramesInto(const std::string& folder) {
     setenv("TAUPIER_SWAP_LOG", (folder + "/swaps.log").c_str(), 1);
 }
 
-long long framesShown(const std::string& folder) {
+namespace {
+// The counts of the log: the time of the first swap, the swaps, the frames.
+struct FrameLog {
+    long long firstSwapNs = 0, swaps = 0, frames = 0;
+};
+
+FrameLog readFrameLog(const std::string& folder) {
     std::istringstream log(readFileBytes(folder + "/swaps.log"));
-    long long first = 0, count = 0;
-    log >> first >> count;
-    return count;
+    FrameLog counts;
+    log >> counts.firstSwapNs >> counts.swaps >> counts.frames;
+    return counts;
+}
+} // namespace
+
+long long framesShown(const std::string& folder) {
+    return readFrameLog(folder).swaps;
+}
+
+long long framesRun(const std::string& folder) {
+    return readFrameLog(folder).frames;
 }
 
 bool waitForFrames(const std::string& folder, int frames, double seconds) {
     // The frame under way may have taken its events before these were sent: it does not count.
-    long long wanted = framesShown(folder) + frames + 1;
+    long long wanted = framesRun(folder) + frames + 1;
     for (double end = now() + seconds; now() < end; pause(0.005))
-        if (framesShown(folder) >= wanted) return true;
+        if (framesRun(folder) >= wanted) return true;
     return false;
 }
 

@@ -63,15 +63,20 @@ Rgb windowPixel(const GameWindow& game, int x, int y);
 void clickBriefly(int button, double seconds);
 // Presses a mouse button (1 left, 3 right), holds it for the given seconds, releases it.
 void holdButton(int button, double seconds);
-// Sets this process's environment so that the programs it starts count the frames they show
-// into a file of the folder (call it in a child, before it runs the program, to leave the test
-// process's own environment alone); framesShown reads them. The programs launchProgram starts
-// count theirs into their folder without it.
+// Sets this process's environment so that the programs it starts count the frames they run and
+// the pictures they show into a file of the folder (call it in a child, before it runs the program,
+// to leave the test process's own environment alone); framesShown reads them. The programs
+// launchProgram starts count theirs into their folder without it.
 void countFramesInto(const std::string& folder);
-// The frames a program counting into the folder has shown so far; 0 before the first.
+// The pictures a program counting into the folder has shown (its buffer swaps) so far; 0 before
+// the first. A frame whose picture is the one on screen shows none.
 long long framesShown(const std::string& folder);
-// Waits up to the seconds for that program to show the given number of frames more: events
-// sent before the call have then been taken by a frame. False when they did not come.
+// The frames that program has run so far, each ended by its redisplay request whether or not it
+// showed a picture; 0 before the first.
+long long framesRun(const std::string& folder);
+// Waits up to the seconds for that program to run the given number of frames more: events sent
+// before the call have then been taken by a frame, and its picture is on screen. False when they
+// did not come.
 bool waitForFrames(const std::string& folder, int frames, double seconds = 30);
 // Runs the xdotool actions while the game's frames are held back (its process stopped), so that
 // every event they make reaches the game between two of its frames.

@@ -13,7 +13,15 @@ libraries, large anonymous mappings, the rest), frames per second, CPU share, he
 page faults per frame over 2 s of the still set-up screen (of the still window for the floors);
 for the game also a 15 x 13 board with nothing uncovered, half uncovered and all uncovered
 after VALIDER. Prints medians over the rounds and the medians of the rounds' ratios against
-the floor. Swaps and heap blocks are counted by preloaded shims (swapcount.so,
+the floor.
+
+Then, from the same rounds, the game's whole-process CPU (all threads, 100 = one core) and the
+pictures it shows per second, each over 20 s, skipping unchanged frames and drawing every frame
+(TAUPIER_DRAW_EVERY_FRAME): the still set-up screen at 1024 x 768, at 1400 x 1000 and at
+2560 x 1600 (the screen's size: full screen without a window manager), both shown as one picture
+scaled whole; a running game in which only the countdown moves; the pointer moving over the board
+of a running game without pressing. The Debian mine games' still windows are measured beside
+them where they are installed. Swaps and heap blocks are counted by preloaded shims (swapcount.so,
 malloccount.so), the same way for every program. Nothing here is a pass/fail test.
 """
 
@@ -22,6 +30,7 @@ import os
 import signal
 import statistics
 import subprocess
+import shutil
 import tempfile
 import sys
 import time
@@ -46,11 +55,11 @@ def free_display():
 class Run:
     """One start of a program under the swap shim."""
 
-    def __init__(self, argv, log):
+    def __init__(self, argv, log, extra_env=None):
         self.log = log
         self.heap_log = log + "-heap"
         env = dict(os.environ, LD_PRELOAD=shims, TAUPIER_SWAP_LOG=log,
-                   TAUPIER_MALLOC_LOG=self.heap_log)
+                   TAUPIER_MALLOC_LOG=self.heap_log, **(extra_env or {}))
         self.start = time.monotonic_ns()
         self.process = subprocess.Popen(argv, cwd=source, env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -58,7 +67,7 @@ class Run:
     def swaps(self):
         try:
             with open(self.log) as f:
-                first, count = f.read().split()
+                first, count, _ = f.read().split()
                 return int(first), int(count)
         except (OSError, ValueError):
             return 0, 0
@@ -127,6 +136,19 @@ class Run:
         return ((swaps1 - swaps0) / (t1 - t0), 100 * (cpu1 - cpu0) / (t1 - t0),
                 (heap1[1] - heap0[1]) / frames, (heap1[2] - heap0[2]) / frames,
                 (faults1 - faults0) / max(1, swaps1 - swaps0))
+
+    def cpu_and_pictures(self, seconds=20.0, during=None):
+        """CPU share of the whole process and pictures shown per second over the given time;
+        `during`, given the end time, acts meanwhile (moves the pointer)."""
+        _, swaps0 = self.swaps()
+        cpu0, t0 = self.cpu_seconds(), time.monotonic()
+        if during:
+            during(t0 + seconds)
+        else:
+            time.sleep(seconds)
+        _, swaps1 = self.swaps()
+        cpu1, t1 = self.cpu_seconds(), time.monotonic()
+        return 100 * (cpu1 - cpu0) / (t1 - t0), (swaps1 - swaps0) / (t1 - t0)
 
     def end(self):
         self.process.send_signal(signal.SIGTERM)
@@ -235,6 +257,70 @@ def measure_game(round_log, game):
     return result
 
 
+IDLE_SCENES = ("still set-up", "still set-up 1400 x 1000", "still set-up 2560 x 1600",
+               "countdown only", "pointer over the board")
+PEERS = (("GNOME Mines", ["gnome-mines"]), ("sgt-puzzles Mines", ["/usr/games/sgt-mines"]),
+         ("xdemineur", ["/usr/games/xdemineur"]))
+
+
+def idle(result, name, run, during=None):
+    result[name + " CPU %"], result[name + " pictures/s"] = run.cpu_and_pictures(during=during)
+
+
+def sweep_board(window):
+    """Moves the pointer over the board's cells without pressing until the end time."""
+    def sweep(end):
+        k = 0
+        while time.monotonic() < end:
+            x, y = cell_centre(k % 10 + 2, (k // 10) % 10 + 1)
+            xdotool("mousemove", "--window", window, x, 768 - y)
+            k += 1
+            time.sleep(0.05)
+    return sweep
+
+
+def measure_idle(round_log, game, every_frame):
+    """The game's CPU and pictures shown on screens where little or nothing moves."""
+    run = Run([game], round_log, {"TAUPIER_DRAW_EVERY_FRAME": "1"} if every_frame else None)
+    run.first_frame_ms()
+    window = game_window()
+    xdotool("mousemove", "--window", window, 700, 700)
+    time.sleep(1)
+    result = {}
+    idle(result, "still set-up", run)
+    for width, height in ((1400, 1000), (2560, 1600)):
+        xdotool("windowsize", "--sync", window, width, height)
+        time.sleep(1)
+        idle(result, f"still set-up {width} x {height}", run)
+    xdotool("windowsize", "--sync", window, 1024, 768)
+    hold(window, 650, 200, 0.05)  # GO
+    xdotool("mousemove", "--window", window, 700, 700)
+    time.sleep(1)
+    idle(result, "countdown only", run)
+    idle(result, "pointer over the board", run, sweep_board(window))
+    run.end()
+    return result
+
+
+def measure_peer(round_log, argv):
+    """A peer's still window: its CPU over 20 s, a second after it started."""
+    run = Run(argv, round_log)
+    time.sleep(3)
+    result = {}
+    idle(result, "still", run)
+    run.end()
+    return result
+
+
+def installed_peers():
+    found = []
+    for name, argv in PEERS:
+        path = argv[0] if os.path.isabs(argv[0]) else shutil.which(argv[0])
+        if path and os.path.exists(path):
+            found.append((name, argv))
+    return found
+
+
 def measure_bare(round_log, mode):
     run = Run([bare, mode], round_log)
     result = {"first frame ms": run.first_frame_ms()}
@@ -247,7 +333,7 @@ def measure_bare(round_log, mode):
 
 def main():
     display = free_display()
-    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1280x1024x24",
+    server = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "2560x1600x24",
                                "-nolisten", "tcp", "-noreset"], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     os.environ["DISPLAY"] = f":{display}"
@@ -262,7 +348,16 @@ def main():
                 break
             time.sleep(0.05)
         results = {"bare": [], "quad": [], "games": [[] for _ in games]}
+        peers = installed_peers()
+        idle_rows = {"skipping": [[] for _ in games], "every frame": [[] for _ in games],
+                     "peers": [[] for _ in peers]}
         for r in range(rounds):
+            for game, skipping, every in zip(games, idle_rows["skipping"],
+                                             idle_rows["every frame"]):
+                skipping.append(measure_idle(log, game, False))
+                every.append(measure_idle(log, game, True))
+            for (_, argv), rows in zip(peers, idle_rows["peers"]):
+                rows.append(measure_peer(log, argv))
             results["bare"].append(measure_bare(log, "clear"))
             for game, rows in zip(games, results["games"]):
                 rows.append(measure_game(log, game))
@@ -271,13 +366,31 @@ def main():
             print(f"round {r + 1}: game {firsts} ms, "
                   f"quad {results['quad'][-1]['first frame ms']:.0f} ms, "
                   f"clear {results['bare'][-1]['first frame ms']:.0f} ms", file=sys.stderr)
-        for game, rows in zip(games, results["games"]):
+        for game, rows, skipping, every in zip(games, results["games"], idle_rows["skipping"],
+                                               idle_rows["every frame"]):
             print(game)
             report(rows, results["bare"], results["quad"])
+            report_idle(skipping, every)
+        for (name, _), rows in zip(peers, idle_rows["peers"]):
+            m, lo, hi = med(rows, "still CPU %")
+            print(f"{name + ' still CPU %':40} {m:7.2f} ({lo:6.2f} .. {hi:6.2f})")
     finally:
         server.terminate()
         server.wait()
         settings.cleanup()
+
+
+def report_idle(skipping, every):
+    print(f"whole-process CPU % and pictures shown per second over 20 s, medians over "
+          f"{len(skipping)} interleaved rounds (min .. max): skipping unchanged frames | "
+          "drawing every frame")
+    for name in IDLE_SCENES:
+        for measure in ("CPU %", "pictures/s"):
+            key = f"{name} {measure}"
+            m, lo, hi = med(skipping, key)
+            em, elo, ehi = med(every, key)
+            print(f"{key:40} {m:7.2f} ({lo:6.2f} .. {hi:6.2f}) | {em:7.2f} ({elo:6.2f} .. "
+                  f"{ehi:6.2f})")
 
 
 def med(rows, key):

@@ -1,10 +1,10 @@
 /* Preloaded into a program under measurement, after the swap counter: counts the heap blocks it
  * takes (malloc, calloc, realloc and the aligned forms, on every thread) and, apart, those taken
  * through C++'s operator new, which the driver (C) does not use; keeps, in the file named by
- * TAUPIER_MALLOC_LOG, the swap count and both counts so far at each buffer swap, so that the
- * blocks a frame takes can be told from the start-up's. */
+ * TAUPIER_MALLOC_LOG, the frame count and both counts so far at the end of each frame (each
+ * redisplay request, made once a frame whether or not it swapped), so that the blocks a frame
+ * takes can be told from the start-up's. */
 #define _GNU_SOURCE
-#include <GL/glx.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdatomic.h>
@@ -21,7 +21,7 @@ extern void __libc_free(void* block);
 
 static atomic_llong blocks = 0;
 static atomic_llong newBlocks = 0;
-static long long swaps = 0;
+static long long frames = 0;
 static int logFile = -2;
 
 void* malloc(size_t size) {
@@ -73,18 +73,18 @@ void* _Znam(size_t size) {
     return newBlock(size);
 }
 
-void glXSwapBuffers(Display* display, GLXDrawable drawable) {
-    static void (*real)(Display*, GLXDrawable) = 0;
-    if (!real) real = (void (*)(Display*, GLXDrawable))dlsym(RTLD_NEXT, "glXSwapBuffers");
-    real(display, drawable);
+void glutPostRedisplay(void) {
+    static void (*real)(void) = 0;
+    if (!real) real = (void (*)(void))dlsym(RTLD_NEXT, "glutPostRedisplay");
+    real();
     if (logFile == -2) {
         const char* path = getenv("TAUPIER_MALLOC_LOG");
         logFile = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
     }
-    ++swaps;
+    ++frames;
     if (logFile >= 0) {
         char line[96];
-        int length = snprintf(line, sizeof line, "%lld %lld %lld\n", swaps,
+        int length = snprintf(line, sizeof line, "%lld %lld %lld\n", frames,
                               atomic_load_explicit(&blocks, memory_order_relaxed),
                               atomic_load_explicit(&newBlocks, memory_order_relaxed));
         if (pwrite(logFile, line, (size_t)length, 0) < 0) logFile = -1;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace taupier {
 
@@ -251,6 +253,154 @@ void presentFrame(int windowWidth, int windowHeight) {
     glPopAttrib();
     const GLint* v = picture.windowViewport;
     glViewport(v[0], v[1], v[2], v[3]);
+}
+
+namespace {
+// The drawing calls of one frame; slots past count keep their text's storage for later frames.
+struct KeptCalls {
+    std::vector<DrawCall> calls;
+    size_t count = 0;
+};
+
+struct FrameSkipping {
+    bool on = false;
+    bool keeping = false;         // the scene runs and its calls are kept, not drawn
+    bool redraw = true;           // the picture on screen is not that of the calls shown last
+    KeptCalls kept[2];            // this frame's calls and those of the picture on screen
+    int shown = 1;                // which of the two is on screen
+    bool colourKept = false;      // this frame's calls begin with their colour
+    float colour[3] = {1, 1, 1};  // the colour in effect, which the next frame starts with
+    Display* exposures = nullptr; // a connection of its own that hears the window's exposures
+};
+FrameSkipping skipping;
+
+void replayColour(const DrawCall& call) {
+    glColor3f(call.values[0], call.values[1], call.values[2]);
+}
+
+bool sameCall(const DrawCall& a, const DrawCall& b) {
+    return a.repeatable && b.repeatable && a.replay == b.replay && a.source == b.source &&
+           std::memcmp(a.sourceState, b.sourceState, sizeof a.sourceState) == 0 &&
+           std::memcmp(a.values, b.values, sizeof a.values) == 0 && a.text == b.text;
+}
+
+bool sameCalls(const KeptCalls& a, const KeptCalls& b) {
+    if (a.count != b.count) return false;
+    for (size_t k = 0; k < a.count; ++k)
+        if (!sameCall(a.calls[k], b.calls[k])) return false;
+    return true;
+}
+
+// An exposure means the server lost part of the window's picture: it must be drawn again.
+void listenForExposures() {
+    Display* glDisplay = glXGetCurrentDisplay();
+    Window window = glXGetCurrentDrawable();
+    if (skipping.exposures || !glDisplay || !window) return;
+    skipping.exposures = XOpenDisplay(DisplayString(glDisplay));
+    if (skipping.exposures) XSelectInput(skipping.exposures, window, ExposureMask);
+}
+
+bool windowExposed() {
+    bool exposed = false;
+    while (skipping.exposures && XPending(skipping.exposures)) {
+        XEvent event;
+        XNextEvent(skipping.exposures, &event);
+        exposed = exposed || event.type == Expose;
+    }
+    return exposed;
+}
+
+// Runs the scene with its calls kept; true when they differ from the calls on screen, or the
+// picture on screen must be drawn again.
+bool keepSceneCalls(void (*scene)()) {
+    KeptCalls& frame = skipping.kept[1 - skipping.shown];
+    frame.count = 0;
+    skipping.colourKept = false;
+    skipping.keeping = true;
+    if (scene) scene();
+    skipping.keeping = false;
+    bool exposed = windowExposed();
+    return skipping.redraw || exposed || !sameCalls(frame, skipping.kept[skipping.shown]);
+}
+
+void replayKeptCalls() {
+    skipping.shown = 1 - skipping.shown;
+    const KeptCalls& frame = skipping.kept[skipping.shown];
+    for (size_t k = 0; k < frame.count; ++k)
+        frame.calls[k].replay(frame.calls[k]);
+    skipping.redraw = false;
+}
+} // namespace
+
+void skipUnchangedFrames(bool on) {
+    // Tests compare a game that skips with one that draws every frame.
+    if (on && std::getenv("TAUPIER_DRAW_EVERY_FRAME")) return;
+    if (on && !skipping.on) {
+        GLfloat current[4];
+        glGetFloatv(GL_CURRENT_COLOR, current);
+        std::copy(current, current + 3, skipping.colour);
+        listenForExposures();
+    }
+    skipping.on = on;
+    skipping.redraw = true;
+}
+
+namespace {
+DrawCall* nextKeptCall() {
+    KeptCalls& frame = skipping.kept[1 - skipping.shown];
+    if (frame.count == frame.calls.size()) frame.calls.emplace_back();
+    DrawCall& call = frame.calls[frame.count++];
+    call.source = nullptr;
+    std::fill(std::begin(call.sourceState), std::end(call.sourceState), 0);
+    std::fill(std::begin(call.values), std::end(call.values), 0.0f);
+    call.text.clear();
+    call.repeatable = true;
+    return &call;
+}
+
+void keepColour(DrawCall& call, float r, float g, float b) {
+    call.replay = replayColour;
+    call.values[0] = r;
+    call.values[1] = g;
+    call.values[2] = b;
+}
+} // namespace
+
+DrawCall* keepDrawCall() {
+    if (!skipping.keeping) return nullptr;
+    // What is drawn before the frame's first colour is tinted by the colour a frame before left.
+    if (!skipping.colourKept) {
+        skipping.colourKept = true;
+        keepColour(*nextKeptCall(), skipping.colour[0], skipping.colour[1], skipping.colour[2]);
+    }
+    return nextKeptCall();
+}
+
+void setDrawColour(float r, float g, float b) {
+    skipping.colour[0] = r;
+    skipping.colour[1] = g;
+    skipping.colour[2] = b;
+    if (!skipping.keeping) return glColor3f(r, g, b);
+    skipping.colourKept = true;
+    keepColour(*nextKeptCall(), r, g, b);
+}
+
+void redrawNextFrame() {
+    skipping.redraw = true;
+}
+
+bool drawFrame(int windowWidth, int windowHeight, void (*scene)()) {
+    if (skipping.on && !keepSceneCalls(scene)) return false;
+    beginFrame(windowWidth, windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    if (skipping.on)
+        replayKeptCalls();
+    else if (scene)
+        scene();
+    presentFrame(windowWidth, windowHeight);
+    return true;
 }
 
 } // namespace taupier

@@ -109,7 +109,8 @@ void onReshape(int width, int height);
 // Viewports count pixels; the mouse, printText and the 2D views count logical units.
 void drawingScale(float& across, float& up);
 // One frame: clock, keyboard, mouse, the registered update (sound), clear, the registered
-// scene, swap, next redisplay.
+// scene, swap, next redisplay; clear, scene and swap only when the picture changed where
+// unchanged frames are skipped.
 void onDisplay();
 
 // Where the logical picture lands in a window of the given pixel size: the largest uniform scale
@@ -134,6 +135,33 @@ void beginFrame(int windowWidth, int windowHeight);
 // Ends a frame: a frame drawn offscreen is drawn into the window of the given size where it is
 // placed, on black.
 void presentFrame(int windowWidth, int windowHeight);
+
+// One 2D drawing call of a frame, kept while frames skip unchanged pictures: the operation that
+// makes it into GL and all its picture depends on. Two calls alike draw alike.
+struct DrawCall {
+    void (*replay)(const DrawCall& call); // makes the call into GL as it was asked for
+    const void* source = nullptr;         // the texture or font record drawn with; null for none
+    int32_t sourceState[4] = {};          // the fields of the source that its pixels depend on
+    float values[5] = {};                 // position, scales or colour
+    std::string text;
+    bool repeatable = true; // false when it draws with GL state an earlier frame left
+};
+// From now on (after createWindow) a frame keeps its drawing calls instead of drawing them, and
+// draws and swaps only when they differ from those of the picture on screen; its clock, input,
+// update and scene run as before. Only for programs that draw through drawSprite,
+// drawSpriteStretched, printText and setDrawColour alone. Off again with false.
+void skipUnchangedFrames(bool on);
+// The slot this frame's next drawing call is kept in, to be filled in by the caller instead of
+// drawing; null when calls draw into GL at once (no frame is being kept, or it is replayed).
+DrawCall* keepDrawCall();
+// Sets the colour that tints the sprites and texts drawn next; kept like them.
+void setDrawColour(float r, float g, float b);
+// The next frame draws and swaps whatever its calls: the picture on screen was lost or resized.
+void redrawNextFrame();
+// Draws a frame of the scene into a window of the given pixel size (begin, clear, scene,
+// present); where unchanged frames are skipped the scene's calls are kept and drawn only when
+// they differ from the picture on screen. True when it drew: the frame is then to be swapped.
+bool drawFrame(int windowWidth, int windowHeight, void (*scene)());
 
 // Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.
 void onMouseButton(int button, int state, int x, int y);

@@ -121,6 +121,7 @@ bool windowWasHidden() {
 void onReshape(int width, int height) {
     windowPixelWidth = width > 0 ? width : 1;
     windowPixelHeight = height > 0 ? height : 1;
+    redrawNextFrame();
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -132,13 +133,7 @@ void onDisplay() {
     updateKeyboard(frameClock);
     updateMouse(mouse);
     if (frameUpdate) frameUpdate();
-    beginFrame(windowPixelWidth, windowPixelHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    if (scene) scene();
-    presentFrame(windowPixelWidth, windowPixelHeight);
-    glutSwapBuffers();
+    if (drawFrame(windowPixelWidth, windowPixelHeight, scene)) glutSwapBuffers();
     paceFrame(framePacer);
     glutPostRedisplay();
 }

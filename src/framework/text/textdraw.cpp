@@ -1,6 +1,5 @@
-#include "text.h"
-
 #include "shell.h"
+#include "text.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -29,9 +28,28 @@ void popPixelProjection() {
     glPopMatrix();
     glPopAttrib();
 }
+
+void replayText(const DrawCall& call) {
+    const float* v = call.values;
+    printText(*static_cast<const Font*>(call.source), v[0], v[1], call.text, v[2]);
+}
+
+// Keeps the call with the font's fields its glyphs are drawn by.
+void keepText(DrawCall& call, const Font& font, float x, float y, const std::string& text,
+              float scale) {
+    call.replay = replayText;
+    call.source = &font;
+    call.sourceState[0] = static_cast<int32_t>(font.listBase);
+    call.sourceState[1] = font.size;
+    call.values[0] = x;
+    call.values[1] = y;
+    call.values[2] = scale;
+    call.text = text;
+}
 } // namespace
 
 void printText(const Font& font, float x, float y, const std::string& text, float scale) {
+    if (DrawCall* call = keepDrawCall()) return keepText(*call, font, x, y, text, scale);
     std::vector<unsigned int> lists = textLists(font, text);
     pushPixelProjection();
     glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);

@@ -1,0 +1,193 @@
+// Frames that skip unchanged pictures, in a real GL window: which second frame draws again after
+// a first, and what a replayed frame draws.
+#include "glwindow.h"
+#include "graphics.h"
+#include "shell.h"
+#include "support.h"
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+using namespace taupier;
+
+namespace {
+Texture square, other;
+Font font;
+
+void openWindowWithTextures() {
+    static bool open = false;
+    if (open) return;
+    openTestWindow();
+    std::vector<Pixel> texels(16 * 16, Pixel{200, 120, 40, 255});
+    square = {static_cast<int32_t>(makeTexture(16, 16, texels)), 16, 16, false};
+    texels.assign(16 * 16, Pixel{30, 90, 220, 255});
+    other = {static_cast<int32_t>(makeTexture(16, 16, texels)), 16, 16, false};
+    buildFont(font, sourcePath("Images/arial.ttf"), 21);
+    open = true;
+}
+
+// A scene: a tinted sprite, a stretched one and a line of text.
+void baseScene() {
+    setDrawColour(1, 1, 1);
+    drawSprite(square, 100, 100, 2);
+    setDrawColour(0.5f, 1, 0.5f);
+    drawSpriteStretched(other, 300, 300, 3, 1);
+    printText(font, 500, 500, "Temps = 12 secondes", 1);
+}
+
+struct Case {
+    const char* name;
+    void (*second)(); // the frame after one of baseScene
+    bool drawsAgain;
+};
+const Case cases[] = {
+    {"SameCalls", baseScene, false},
+    {"SpriteMovedByAPixel",
+     [] {
+         setDrawColour(1, 1, 1);
+         drawSprite(square, 101, 100, 2);
+         setDrawColour(0.5f, 1, 0.5f);
+         drawSpriteStretched(other, 300, 300, 3, 1);
+         printText(font, 500, 500, "Temps = 12 secondes", 1);
+     },
+     true},
+    {"OtherTint",
+     [] {
+         setDrawColour(1, 1, 0);
+         drawSprite(square, 100, 100, 2);
+         setDrawColour(0.5f, 1, 0.5f);
+         drawSpriteStretched(other, 300, 300, 3, 1);
+         printText(font, 500, 500, "Temps = 12 secondes", 1);
+     },
+     true},
+    {"OtherTexture",
+     [] {
+         setDrawColour(1, 1, 1);
+         drawSprite(other, 100, 100, 2);
+         setDrawColour(0.5f, 1, 0.5f);
+         drawSpriteStretched(other, 300, 300, 3, 1);
+         printText(font, 500, 500, "Temps = 12 secondes", 1);
+     },
+     true},
+    {"OtherStretch",
+     [] {
+         setDrawColour(1, 1, 1);
+         drawSprite(square, 100, 100, 2);
+         setDrawColour(0.5f, 1, 0.5f);
+         drawSpriteStretched(other, 300, 300, 3, 2);
+         printText(font, 500, 500, "Temps = 12 secondes", 1);
+     },
+     true},
+    {"ColourSetAfterTheLastCall",
+     [] {
+         baseScene();
+         setDrawColour(1, 1, 1);
+     },
+     true},
+    {"TextOfTheNextSecond",
+     [] {
+         setDrawColour(1, 1, 1);
+         drawSprite(square, 100, 100, 2);
+         setDrawColour(0.5f, 1, 0.5f);
+         drawSpriteStretched(other, 300, 300, 3, 1);
+         printText(font, 500, 500, "Temps = 11 secondes", 1);
+     },
+     true},
+    {"OneCallMore",
+     [] {
+         baseScene();
+         drawSprite(square, 700, 100, 1);
+     },
+     true},
+    {"NothingDrawn", [] {}, true},
+};
+
+class SkippedSecondFrame : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        openWindowWithTextures();
+        skipUnchangedFrames(true);
+    }
+    void TearDown() override { skipUnchangedFrames(false); }
+};
+
+// The back buffer of the whole window.
+std::vector<Pixel> drawnPicture() {
+    return readPixels(0, 0, 1024, 768);
+}
+
+bool samePixels(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k].r != b[k].r || a[k].g != b[k].g || a[k].b != b[k].b) return false;
+    return true;
+}
+} // namespace
+
+TEST_P(SkippedSecondFrame, DrawsAgainOnlyWhenItsCallsDiffer) {
+    const Case& c = GetParam();
+    EXPECT_TRUE(drawFrame(1024, 768, baseScene)) << "the first frame after switching on";
+    EXPECT_EQ(drawFrame(1024, 768, c.second), c.drawsAgain);
+    // A third frame of the same calls has the second's picture on screen.
+    EXPECT_FALSE(drawFrame(1024, 768, c.second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SkippedSecondFrame, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class FrameSkipping : public ::testing::Test {
+  protected:
+    void SetUp() override { openWindowWithTextures(); }
+    void TearDown() override { skipUnchangedFrames(false); }
+};
+
+TEST_F(FrameSkipping, AResizeOrARedrawRequestDrawsTheSameCallsAgain) {
+    skipUnchangedFrames(true);
+    drawFrame(1024, 768, baseScene);
+    EXPECT_FALSE(drawFrame(1024, 768, baseScene));
+    onReshape(1024, 768);
+    EXPECT_TRUE(drawFrame(1024, 768, baseScene));
+    EXPECT_FALSE(drawFrame(1024, 768, baseScene));
+    redrawNextFrame();
+    EXPECT_TRUE(drawFrame(1024, 768, baseScene));
+}
+
+// The colour a frame leaves tints the start of the next: the frame after it is another picture.
+TEST_F(FrameSkipping, TheColourAFrameLeavesCountsInTheNext) {
+    auto leavesRed = [] {
+        drawSprite(square, 100, 100, 2);
+        setDrawColour(1, 0, 0);
+    };
+    setDrawColour(1, 1, 1);
+    skipUnchangedFrames(true);
+    EXPECT_TRUE(drawFrame(1024, 768, leavesRed));
+    EXPECT_TRUE(drawFrame(1024, 768, leavesRed)) << "its sprite is now red";
+    EXPECT_FALSE(drawFrame(1024, 768, leavesRed));
+    setDrawColour(1, 1, 1);
+}
+
+// A texture without a name draws with whatever texture earlier GL work left bound.
+TEST_F(FrameSkipping, ASpriteOfNoTextureIsAlwaysDrawn) {
+    auto unnamed = [] { drawSprite(Texture{-1, 16, 16, false}, 100, 100, 2); };
+    skipUnchangedFrames(true);
+    EXPECT_TRUE(drawFrame(1024, 768, unnamed));
+    EXPECT_TRUE(drawFrame(1024, 768, unnamed));
+}
+
+TEST_F(FrameSkipping, AReplayedFrameDrawsThePixelsOfTheCallsDrawnAtOnce) {
+    setDrawColour(1, 1, 1);
+    ASSERT_TRUE(drawFrame(1024, 768, baseScene));
+    std::vector<Pixel> direct = drawnPicture();
+    setDrawColour(1, 1, 1);
+    skipUnchangedFrames(true);
+    ASSERT_TRUE(drawFrame(1024, 768, baseScene));
+    EXPECT_TRUE(samePixels(drawnPicture(), direct));
+    // Not mere black on black: the scene drew.
+    Pixel sprite = readPixel(100, 100);
+    EXPECT_EQ(sprite.r, 200);
+}
