@@ -98,6 +98,7 @@ void setScene(void (*drawScene)());
 void setFrameUpdate(void (*update)());
 // Hands control to the frame loop for good.
 [[noreturn]] void runMainLoop(App& app);
+// Internal: the GLUT window's reshape callback, which createWindow registers.
 // Window resize: viewport to the window, projection to the logical size.
 void onReshape(int width, int height);
 // Pixels of the picture being drawn per logical unit, across and up: a GLUT window's stretch of
@@ -105,6 +106,7 @@ void onReshape(int width, int height);
 // it, frames are shown as one picture, or the window is the native one, whose size is logical).
 // Viewports count pixels; the mouse, printText and the 2D views count logical units.
 void drawingScale(float& across, float& up);
+// Internal: the GLUT window's display callback, which runMainLoop drives.
 // One frame: clock, keyboard, mouse, the registered update (sound), clear, the registered
 // scene, swap, next redisplay.
 void onDisplay();
@@ -132,6 +134,7 @@ void beginFrame(int windowWidth, int windowHeight);
 // placed, on black.
 void presentFrame(int windowWidth, int windowHeight);
 
+// Internal: the GLUT window's callbacks, which createWindow registers.
 // Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.
 void onMouseButton(int button, int state, int x, int y);
 // Pointer motion callback, with or without a button held.
@@ -158,6 +161,7 @@ float elapsedMs(FrameClock& clock);
 void initClock(FrameClock& clock);
 // Advances the clock by one frame: time stamp, clamped step, frames per second.
 void updateClock(FrameClock& clock);
+// Internal: initFramework makes this call.
 // The shell's start-up: clock, keyboard, screen size, mouse.
 void initInputAndClock();
 
