@@ -4,7 +4,9 @@
 # comment line under it continues that comment), and section rules (// --- Name ---) and blocks
 # followed by a blank line stay plain comments. A block that opens with "Internal:" hides its
 # declaration from the reference: it is there for the framework's own modules and tests. A
-# declaration of several names (a, b, c) gives each of them its comment.
+# comment documents each declaration of the run under it (up to a blank line, a comment, a
+# record or a function body), as a reader takes it, and each name of a declaration of several
+# (a, b, c).
 # Each line in gives one line out, but for the \file line added after the opening comment.
 
 function flush(nextLine,    i, documented) {
@@ -12,13 +14,26 @@ function flush(nextLine,    i, documented) {
     documented = nextLine !~ /^[ \t]*$/ && nextLine !~ /^[ \t]*#/
     hiding = documented && block[1] ~ /^[ \t]*\/\/ Internal:/
     hiddenAt = braces
+    runText = ""
     for (i = 1; i <= count; i++) {
         line = block[i]
+        if (documented && !hiding && line !~ /^[ \t]*\/\/ ---/) {
+            text = line
+            sub(/^[ \t]*\/\/ ?/, "", text)
+            runText = runText (runText == "" ? "" : " ") text
+        }
         if (hiding && i == 1) sub(/\/\/.*/, "/// \\cond internal", line)
         else if (documented && line !~ /^[ \t]*\/\/ ---/) sub(/\/\//, "///", line)
         print line
     }
     count = 0
+    gsub(/\*\//, "* /", runText)
+    firstOfRun = 1
+}
+
+# A declaration that can go on a run: no record, body, deleted member, directive or blank.
+function plain(line) {
+    return line !~ /[{}]/ && line !~ /= *delete/ && line !~ /^[ \t]*(#.*)?$/
 }
 
 # The code before a line's own comment, and that comment's text ("" when there is none).
@@ -64,6 +79,7 @@ afterMember && /^[ \t]*\/\/ / && index($0, "//") == commentColumn {
 }
 
 /^[ \t]*\/\// {
+    if (!inStatement) runText = ""
     block[++count] = $0
     afterMember = 0
     next
@@ -73,6 +89,10 @@ afterMember && /^[ \t]*\/\/ / && index($0, "//") == commentColumn {
     flush($0)
     splitComment($0)
     statementStart = depth == 0 && !inStatement
+    if (statementStart && !plain(code)) runText = ""
+    # The run's later declarations get its comment, copied on their line.
+    copied = statementStart && runText != "" && !firstOfRun
+    if (statementStart) firstOfRun = 0
     depth += count_of(code, "\\(") - count_of(code, "\\)")
     braces += count_of(code, "{") - count_of(code, "}")
     if (code ~ /^[ \t]*enum[ \t]/) inEnum = 1
@@ -84,6 +104,7 @@ afterMember && /^[ \t]*\/\/ / && index($0, "//") == commentColumn {
     ends = depth == 0 && code ~ /[;{}][ \t]*$/
     inStatement = !ends && code !~ /^[ \t]*(#.*)?$/
     line = code
+    if (copied) sub(/[^ \t]/, "/** " runText " */ &", line)
     if (comment != "") line = line (inGroup ? " /**< " comment " */" : " ///< " comment)
     else line = line rest
     if (inGroup && ends) line = line " /**@}*/"
