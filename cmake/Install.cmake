@@ -200,6 +200,8 @@ if(DOXYGEN_PROGRAM)
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${taupierApiDir}/html
     COMMAND ${CMAKE_COMMAND} -E make_directory ${taupierApiDir}
     COMMAND ${DOXYGEN_PROGRAM} ${PROJECT_BINARY_DIR}/cmake/Doxyfile
+    # Doxygen logs its warnings (the install test refuses any); they show in the build as well.
+    COMMAND ${CMAKE_COMMAND} -E cat ${taupierApiDir}/warnings.txt
     DEPENDS ${taupierHeaderSources} ${PROJECT_BINARY_DIR}/cmake/Doxyfile
             ${PROJECT_SOURCE_DIR}/cmake/doxygen-filter.awk ${taupierReferenceSources}
             ${PROJECT_SOURCE_DIR}/docs/framework.md ${PROJECT_SOURCE_DIR}/docs/guide.png

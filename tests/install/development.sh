@@ -407,7 +407,7 @@ for what, (name, words) in probes.items():
         missing.append(what)
 # Internal declarations stay out of the pages of their headers.
 hidden = {
-    "a GLUT callback": ("shell_8h.html", "onReshape"),
+    "a GLUT callback": ("shell_8h.html", "onMouseMotion"),
     "a font's internal step": ("text_8h.html", "rasteriseGlyph"),
 }
 for what, (name, word) in hidden.items():

@@ -145,6 +145,7 @@ void presentFrame(int windowWidth, int windowHeight);
 // Internal: the GLUT window's callbacks, which createWindow registers.
 // Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.
 void onMouseButton(int button, int state, int x, int y);
+// Internal: the GLUT window's callback, which createWindow registers.
 // Pointer motion callback, with or without a button held.
 void onMouseMotion(int x, int y);
 // A button went down or up (0 left, 1 middle, 2 right; others are ignored), from any window.
