@@ -90,8 +90,8 @@ afterMember && /^[ \t]*\/\/ / && index($0, "//") == commentColumn {
     splitComment($0)
     statementStart = depth == 0 && !inStatement
     if (statementStart && !plain(code)) runText = ""
-    # The run's later declarations get its comment, copied on their line.
-    copied = statementStart && runText != "" && !firstOfRun
+    # The run's later declarations get its comment, copied on their line, unless they have one.
+    copied = statementStart && runText != "" && !firstOfRun && comment == ""
     if (statementStart) firstOfRun = 0
     depth += count_of(code, "\\(") - count_of(code, "\\)")
     braces += count_of(code, "{") - count_of(code, "}")
