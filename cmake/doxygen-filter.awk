@@ -55,7 +55,7 @@ function splitComment(line) {
     }
 }
 
-function count_of(text, character,    copy) {
+function countOf(text, character,    copy) {
     copy = text
     return gsub(character, "", copy)
 }
@@ -93,8 +93,8 @@ afterMember && /^[ \t]*\/\/ / && index($0, "//") == commentColumn {
     # The run's later declarations get its comment, copied on their line, unless they have one.
     copied = statementStart && runText != "" && !firstOfRun && comment == ""
     if (statementStart) firstOfRun = 0
-    depth += count_of(code, "\\(") - count_of(code, "\\)")
-    braces += count_of(code, "{") - count_of(code, "}")
+    depth += countOf(code, "\\(") - countOf(code, "\\)")
+    braces += countOf(code, "{") - countOf(code, "}")
     if (code ~ /^[ \t]*enum[ \t]/) inEnum = 1
     # A declaration of several names: a member group, which hands the comment to every name.
     if (statementStart && !inEnum && code ~ /,/ && code !~ /[({]/ && code !~ /^[ \t]*#/) {
