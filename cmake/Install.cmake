@@ -193,13 +193,18 @@ endforeach()
 find_program(DOXYGEN_PROGRAM doxygen)
 if(DOXYGEN_PROGRAM)
   set(taupierApiDir ${PROJECT_BINARY_DIR}/docs/api)
+  # Beside the headers: the guide, its main page, and the operations' details, one file a module.
+  file(GLOB taupierReferenceSources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/reference/*.dox)
   configure_file(cmake/Doxyfile.in ${PROJECT_BINARY_DIR}/cmake/Doxyfile @ONLY)
   add_custom_command(OUTPUT ${taupierApiDir}/html/index.html
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${taupierApiDir}/html
     COMMAND ${CMAKE_COMMAND} -E make_directory ${taupierApiDir}
     COMMAND ${DOXYGEN_PROGRAM} ${PROJECT_BINARY_DIR}/cmake/Doxyfile
+    # Doxygen logs its warnings (the install test refuses any); they show in the build as well.
+    COMMAND ${CMAKE_COMMAND} -E cat ${taupierApiDir}/warnings.txt
     DEPENDS ${taupierHeaderSources} ${PROJECT_BINARY_DIR}/cmake/Doxyfile
-            ${PROJECT_SOURCE_DIR}/cmake/doxygen-filter.awk
+            ${PROJECT_SOURCE_DIR}/cmake/doxygen-filter.awk ${taupierReferenceSources}
+            ${PROJECT_SOURCE_DIR}/docs/framework.md ${PROJECT_SOURCE_DIR}/docs/guide.png
     COMMENT "Making the framework's API reference" VERBATIM)
   add_custom_target(docs ALL DEPENDS ${taupierApiDir}/html/index.html)
   install(DIRECTORY ${taupierApiDir}/html/ DESTINATION ${taupierDevelopmentDocDir}/api

@@ -21,6 +21,7 @@ enum SoundResult {
     soundErrorPosition = 5,      // a position past the end of the sound
 };
 
+// How a sound file is decoded.
 enum SoundMode {
     soundModeDefault = 0, // the whole file decoded into memory at once
     soundModeStream = 1,  // decoded piece by piece while it plays

@@ -8,6 +8,7 @@
 
 namespace taupier::platform {
 
+// The desktop's types by their Windows names: integers, handles and the window procedure.
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
@@ -40,12 +41,18 @@ constexpr DWORD WS_OVERLAPPED = 0, WS_POPUP = 0x80000000u, WS_CLIPSIBLINGS = 0x0
                 WS_MAXIMIZEBOX = 0x00010000u,
                 WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
                                       WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+// Extended window styles.
 constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100u, WS_EX_APPWINDOW = 0x00040000u;
+// Which style GetWindowLongA and SetWindowLongA read or replace.
 constexpr int GWL_STYLE = -16, GWL_EXSTYLE = -20;
+// SetWindowPos's flags.
 constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004,
                SWP_NOACTIVATE = 0x0010, SWP_FRAMECHANGED = 0x0020;
+// ShowWindow's command.
 constexpr int SW_SHOW = 5;
+// GetSystemMetrics's indexes: the screen's width and height.
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1;
+// The stock cursor's and icon's ids.
 constexpr uintptr_t IDC_ARROW = 32512, IDI_WINLOGO = 32517;
 
 // Messages the X events turn into.
@@ -53,35 +60,45 @@ constexpr UINT WM_SIZE = 0x0005, WM_CLOSE = 0x0010, WM_KEYDOWN = 0x0100, WM_KEYU
                WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
                WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205, WM_MBUTTONDOWN = 0x0207,
                WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A;
+// WM_SIZE's kind of resize.
 constexpr WPARAM SIZE_RESTORED = 0;
+// The buttons and modifiers held, in the pointer messages' wParam.
 constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
                  MK_MBUTTON = 0x0010;
+// WM_MOUSEWHEEL's step of one notch.
 constexpr int WHEEL_DELTA = 120;
+// Whether PeekMessageA takes the message off the queue.
 constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
 
 // Message boxes.
 constexpr UINT MB_OK = 0x0000, MB_ICONEXCLAMATION = 0x0030;
+// MessageBoxA's result.
 constexpr int IDOK = 1;
 
 // Display modes.
 constexpr DWORD DM_BITSPERPEL = 0x00040000u, DM_PELSWIDTH = 0x00080000u,
                 DM_PELSHEIGHT = 0x00100000u;
+// ChangeDisplaySettingsA's flag and results.
 constexpr DWORD CDS_FULLSCREEN = 0x00000004u;
 constexpr LONG DISP_CHANGE_SUCCESSFUL = 0, DISP_CHANGE_FAILED = -1, DISP_CHANGE_BADMODE = -2;
 
 // Pixel formats.
 constexpr DWORD PFD_DOUBLEBUFFER = 0x0001, PFD_DRAW_TO_WINDOW = 0x0004, PFD_SUPPORT_OPENGL = 0x0020;
+// The pixel type and layer every format asks for.
 constexpr BYTE PFD_TYPE_RGBA = 0, PFD_MAIN_PLANE = 0;
 
 // Error texts.
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x0100, FORMAT_MESSAGE_IGNORE_INSERTS = 0x0200,
                 FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+// The language FormatMessageA writes in.
 constexpr DWORD LANG_USER_DEFAULT = 0x0400;
 
+// A rectangle in pixels: left and top inclusive, right and bottom exclusive.
 struct RECT {
     LONG left, top, right, bottom;
 };
 
+// A point in pixels.
 struct POINT {
     LONG x, y;
 };

@@ -10,8 +10,10 @@
 #   links      a program on every module links through pkg-config and CMake; programs without
 #              sound link neither SDL nor libsndfile, and run; the libraries export the
 #              framework's names alone, and are installed without debug sections;
-#   reference  the API reference installed beside the headers, a page per header with the
-#              headers' own comments.
+#   reference  the API reference installed beside the headers: made without a warning from
+#              Doxygen (nothing installed undocumented), the guide as its main page with its
+#              picture, a page per header with the headers' own comments and their details,
+#              and nothing marked internal on show.
 # Usage: development.sh MODE BUILD_FOLDER SOURCE_FOLDER [COMPILER FLAGS...]
 source "$(dirname "$0")/common.sh"
 mode=$1 build=$2 source=$(cd "$3" && pwd)
@@ -363,6 +365,12 @@ TABLE
 reference)
     index=$(find "$prefix" -path '*/api/index.html')
     [ -n "$index" ] || fail "no API reference installed"
+    warnings=$build/docs/api/warnings.txt
+    [ -f "$warnings" ] || fail "Doxygen left no warning log"
+    if [ -s "$warnings" ]; then
+        cat "$warnings" >&2
+        fail "Doxygen warned $(wc -l <"$warnings") times making the API reference"
+    fi
     # Every installed header has its page, which opens with the header's own first line; then
     # the comments of named declarations, above them and after them on their line.
     python3 - "$(dirname "$index")" "$prefix/include" <<'CHECK' || fail "the API reference misses comments"
@@ -389,12 +397,29 @@ probes = {
         "Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled."),
     "a member's comment after it": ("structtaupier_1_1Font.html", "points at 96 dots per inch"),
     "a record's comment": ("structtaupier_1_1Texture.html", "One loaded image: GL texture name (-1 = none)"),
+    "the guide as main page": ("index.html", "The order of calls"),
+    "an operation's details": ("text_8h.html", "GL state left"),
 }
 for what, (name, words) in probes.items():
     found = words in (page_text(name) or "")
     print(f"{what:28} {'passes' if found else 'missing from ' + name}")
     if not found:
         missing.append(what)
+# Internal declarations stay out of the pages of their headers.
+hidden = {
+    "a GLUT callback": ("shell_8h.html", "onMouseMotion"),
+    "a font's internal step": ("text_8h.html", "rasteriseGlyph"),
+}
+for what, (name, word) in hidden.items():
+    shown = word in (page_text(name) or word)
+    print(f"{what:28} {'shown in ' + name if shown else 'passes'}")
+    if shown:
+        missing.append(what)
+# The guide's picture is there under the name the main page shows it by.
+pictures = re.findall(r'<img src="([^"]+)"', (api / "index.html").read_text(encoding="utf-8"))
+if not pictures or not all((api / picture).is_file() for picture in pictures):
+    print(f"the guide's pictures         missing: {pictures}")
+    missing.append("the guide's pictures")
 sys.exit(1 if missing else 0)
 CHECK
     ;;

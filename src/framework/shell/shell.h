@@ -45,24 +45,32 @@ using KeyboardState = FrameClock;
 constexpr int keyBackspace = 8, keyTab = 9, keyEnter = 13, keyEscape = 27, keySpace = 32;
 // The modifiers' generic codes, set while either side is down, then each side's own.
 constexpr int keyShift = 16, keyControl = 17, keyAlt = 18;
+// Each side's modifier codes.
 constexpr int keyLeftShift = 160, keyRightShift = 161, keyLeftControl = 162, keyRightControl = 163,
               keyLeftAlt = 164, keyRightAlt = 165; // right Alt: AltGr too
+// Pause, Caps Lock, the two system keys and the context-menu key.
 constexpr int keyPause = 19, keyCapsLock = 20, keyLeftSuper = 91, keyRightSuper = 92, keyMenu = 93;
+// The editing and paging keys.
 constexpr int keyPageUp = 33, keyPageDown = 34, keyEnd = 35, keyHome = 36, keyInsert = 45,
               keyDelete = 46;
+// The arrow keys.
 constexpr int keyLeft = 37, keyUp = 38, keyRight = 39, keyDown = 40;
+// The digit row's keys.
 constexpr int key0 = '0', key1 = '1', key2 = '2', key3 = '3', key4 = '4', key5 = '5', key6 = '6',
               key7 = '7', key8 = '8', key9 = '9';
+// The letter keys, whatever case they type.
 constexpr int keyA = 'A', keyB = 'B', keyC = 'C', keyD = 'D', keyE = 'E', keyF = 'F', keyG = 'G',
               keyH = 'H', keyI = 'I', keyJ = 'J', keyK = 'K', keyL = 'L', keyM = 'M', keyN = 'N',
               keyO = 'O', keyP = 'P', keyQ = 'Q', keyR = 'R', keyS = 'S', keyT = 'T', keyU = 'U',
               keyV = 'V', keyW = 'W', keyX = 'X', keyY = 'Y', keyZ = 'Z';
+// The function keys.
 constexpr int keyF1 = 112, keyF2 = 113, keyF3 = 114, keyF4 = 115, keyF5 = 116, keyF6 = 117,
               keyF7 = 118, keyF8 = 119, keyF9 = 120, keyF10 = 121, keyF11 = 122, keyF12 = 123;
 // The keypad with Num Lock on or off; its Enter key gives keyEnter.
 constexpr int keyNumpad0 = 96, keyNumpad1 = 97, keyNumpad2 = 98, keyNumpad3 = 99, keyNumpad4 = 100,
               keyNumpad5 = 101, keyNumpad6 = 102, keyNumpad7 = 103, keyNumpad8 = 104,
               keyNumpad9 = 105;
+// The keypad's operators and decimal point, and Num Lock.
 constexpr int keyNumpadMultiply = 106, keyNumpadAdd = 107, keyNumpadSubtract = 109,
               keyNumpadDecimal = 110, keyNumpadDivide = 111, keyNumLock = 144;
 // Punctuation keys by their place, named as the desktop names them; what each carries depends on
@@ -101,6 +109,7 @@ void setFrameUpdate(void (*update)());
 // True when the window has been hidden (minimised, or taken off the screen) since the last call,
 // or is hidden now: no frame may be drawn while it is, so a frame cannot see it for itself.
 bool windowWasHidden();
+// Internal: the GLUT window's reshape callback, which createWindow registers.
 // Window resize: viewport to the window, projection to the logical size.
 void onReshape(int width, int height);
 // Pixels of the picture being drawn per logical unit, across and up: a GLUT window's stretch of
@@ -108,6 +117,7 @@ void onReshape(int width, int height);
 // it, frames are shown as one picture, or the window is the native one, whose size is logical).
 // Viewports count pixels; the mouse, printText and the 2D views count logical units.
 void drawingScale(float& across, float& up);
+// Internal: the GLUT window's display callback, which runMainLoop drives.
 // One frame: clock, keyboard, mouse, the registered update (sound), clear, the registered
 // scene, swap, next redisplay; clear, scene and swap only when the picture changed where
 // unchanged frames are skipped.
@@ -163,8 +173,10 @@ void redrawNextFrame();
 // they differ from the picture on screen. True when it drew: the frame is then to be swapped.
 bool drawFrame(int windowWidth, int windowHeight, void (*scene)());
 
+// Internal: the GLUT window's callbacks, which createWindow registers.
 // Mouse button callback: button 0 left, 1 middle, 2 right; state 0 down, 1 up.
 void onMouseButton(int button, int state, int x, int y);
+// Internal: the GLUT window's callback, which createWindow registers.
 // Pointer motion callback, with or without a button held.
 void onMouseMotion(int x, int y);
 // A button went down or up (0 left, 1 middle, 2 right; others are ignored), from any window.
@@ -189,6 +201,7 @@ float elapsedMs(FrameClock& clock);
 void initClock(FrameClock& clock);
 // Advances the clock by one frame: time stamp, clamped step, frames per second.
 void updateClock(FrameClock& clock);
+// Internal: initFramework makes this call.
 // The shell's start-up: clock, keyboard, screen size, mouse.
 void initInputAndClock();
 

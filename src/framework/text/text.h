@@ -56,6 +56,7 @@ struct Font {
     FT_FaceRec_* face = nullptr;       // FreeType's FT_Face
 };
 
+// Internal: what rasteriseGlyph gives buildFont.
 // One glyph rasterised for its texture: bitmap size and bearings, texture sides (powers of two,
 // at least 1), luminance-alpha texels row by row from the top, pen advance in whole pixels.
 struct GlyphImage {
@@ -74,19 +75,25 @@ void buildFont(Font& font, const std::string& path, int size);
 // Gives back everything the font holds (needs its GL context): it is as before its first build,
 // its line spacing and character set kept.
 void releaseFont(Font& font);
+// Internal: the steps of buildFont, for the text module and its tests.
 // Starts the font's FreeType library and opens its face at the size, without GL, after closing
 // the face it had; throws runtime_error (the face's message for a file that is no usable font).
 void openFontFace(Font& font, const std::string& path, int size);
+// Internal: a step of buildFont.
 // Rasterises code's glyph without GL; one that cannot be rendered (or 1-bit bitmaps aside, is
 // not 8-bit grey) comes back empty with its advance. Throws when the glyph cannot be loaded.
 GlyphImage rasteriseGlyph(FT_FaceRec_* face, unsigned char code);
+// Internal: a step of buildFont.
 // Allocates the font's lists and textures and builds every glyph, filling the advances.
 void buildGlyphs(Font& font);
+// Internal: a step of buildFont.
 // Opens the font as buildFont does and rasterises codes 11 to 254 without GL; throws as buildFont.
 std::vector<GlyphImage> rasteriseFont(Font& font, const std::string& path, int size);
+// Internal: a step of buildFont.
 // Allocates the font's lists and textures, after giving back those it had, and builds them from
 // rasteriseFont's glyphs.
 void buildGlyphsFrom(Font& font, const std::vector<GlyphImage>& glyphs);
+// Internal: a step of buildFont.
 // Builds code's display list and keeps its pixels for the texture, uploaded on the first draw;
 // returns its advance in pixels (0 when none).
 float buildGlyph(FT_FaceRec_* face, unsigned char code, unsigned int listBase,
@@ -102,9 +109,11 @@ struct InkBox {
 // codes 10 to 254 (U+00FF and above) gets its glyph on first use, the font's missing-glyph box
 // when the font lacks it.
 
+// Internal: a step of printText.
 // The display lists that draw the text, one per character; uploads the pixels that wait and
 // makes the glyphs of characters beyond the lists (printText calls it).
 std::vector<unsigned int> textLists(const Font& font, const std::string& text);
+// Internal: a step of printText.
 // Uploads the pixels of the text's glyphs that have not been drawn yet (printText does it).
 void uploadGlyphs(const Font& font, const std::string& text);
 // Draws the text with its first pen position at (x, y) on the baseline, glyphs scaled.
