@@ -153,7 +153,7 @@ struct DrawCall {
     const void* source = nullptr;         // the texture or font record drawn with; null for none
     int32_t sourceState[4] = {};          // the fields of the source that its pixels depend on
     float values[5] = {};                 // position, scales or colour
-    std::string text;
+    std::string text;                     // the text drawn; empty for a sprite or a colour
     bool repeatable = true; // false when it draws with GL state an earlier frame left
 };
 // From now on (after createWindow) a frame keeps its drawing calls instead of drawing them, and
