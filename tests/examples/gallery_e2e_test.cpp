@@ -63,14 +63,6 @@ bool isTunnel(Rgb p) {
     return p.r > 40 && p.r * 10 > p.g * 18;
 }
 
-bool eventually(const std::function<bool()>& condition, double seconds = 15) {
-    for (double waited = 0; waited < seconds; waited += 0.05) {
-        if (condition()) return true;
-        pause(0.05);
-    }
-    return condition();
-}
-
 class Gallery : public ::testing::Test {
   protected:
     // A folder of the test's own holding links to the binary and its assets, so the settings,

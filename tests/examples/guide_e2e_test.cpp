@@ -14,14 +14,6 @@ namespace {
 const char* const title = "Taupier guide";
 constexpr int centreX = 512, centreY = 384;
 
-bool eventually(const std::function<bool()>& condition, double seconds = 15) {
-    for (double waited = 0; waited < seconds; waited += 0.05) {
-        if (condition()) return true;
-        pause(0.05);
-    }
-    return condition();
-}
-
 bool isBackground(Rgb p) {
     return p.r + p.g + p.b < 30;
 }

@@ -152,14 +152,6 @@ std::vector<Rgb> texelsOf(const std::string& name, int& width) {
     return texels;
 }
 
-bool eventually(const std::function<bool()>& condition, double seconds) {
-    for (double waited = 0; waited < seconds; waited += 0.05) {
-        if (condition()) return true;
-        pause(0.05);
-    }
-    return condition();
-}
-
 // The cells of the first 10 by 10 board of a run that show a mine once VALIDER has uncovered
 // them all, column after column.
 std::vector<bool> firstBoard(const std::vector<std::string>& arguments) {

@@ -15,15 +15,6 @@ bool near(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
 }
 
-// Keeps checking for up to the given seconds.
-bool eventually(const std::function<bool()>& condition, double seconds) {
-    for (double waited = 0; waited < seconds; waited += 0.05) {
-        if (condition()) return true;
-        pause(0.05);
-    }
-    return condition();
-}
-
 // The top-left corner shows the background of the set-up screen or of a running round.
 bool showsBackground(const GameWindow& game, const std::string& name) {
     static std::map<std::string, DecodedPicture> decoded;

@@ -12,14 +12,6 @@
 #include <vector>
 
 namespace {
-bool eventually(const std::function<bool()>& condition, double seconds = 20) {
-    for (double waited = 0; waited < seconds; waited += 0.05) {
-        if (condition()) return true;
-        pause(0.05);
-    }
-    return condition();
-}
-
 // Starts the game with the time the settings file gives.
 GameWindow startWithTime(const std::string& time) {
     std::string config = emptyFolder();

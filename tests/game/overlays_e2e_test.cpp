@@ -39,14 +39,6 @@ bool near(Rgb a, Rgb b, int tolerance) {
            std::abs(a.b - b.b) <= tolerance;
 }
 
-bool eventually(const std::function<bool()>& condition, double seconds = 20) {
-    for (double waited = 0; waited < seconds; waited += 0.05) {
-        if (condition()) return true;
-        pause(0.05);
-    }
-    return condition();
-}
-
 // The dark veil the help (0.85) and the pause (0.55) lay over the picture.
 constexpr float helpVeil = 0.85f, pauseVeil = 0.55f;
 constexpr Rgb veilColour = {13, 10, 8};

@@ -93,15 +93,6 @@ bool showsBackground(const GameWindow& game, const std::string& name, int x, int
     return close(pixelAt(game, x, y), p.at(x, p.height - 1 - y), 6);
 }
 
-// Keeps checking for up to the given seconds.
-bool eventually(const std::function<bool()>& condition, double seconds = 10) {
-    for (double waited = 0; waited < seconds; waited += 0.05) {
-        if (condition()) return true;
-        pause(0.05);
-    }
-    return condition();
-}
-
 class Play : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -31,14 +31,6 @@ bool same(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
 }
 
-bool eventually(const std::function<bool()>& condition, double seconds) {
-    for (double waited = 0; waited < seconds; waited += 0.05) {
-        if (condition()) return true;
-        pause(0.05);
-    }
-    return condition();
-}
-
 class KeptSettings : public ::testing::Test {
   protected:
     void SetUp() override {

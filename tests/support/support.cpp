@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 void ScratchDir::SetUp() {
@@ -146,4 +148,12 @@ bool residentMemoryFollowsFrees() {
 #else
     return true;
 #endif
+}
+
+bool eventually(const std::function<bool()>& condition, double seconds) {
+    for (double waited = 0; waited < seconds; waited += 0.02) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
 }

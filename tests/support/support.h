@@ -25,6 +25,8 @@ std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 // Path of a file inside the source tree, whose place is built in.
 std::string sourcePath(const std::string& relative);
+// Checks the condition every 20 ms until it holds, for up to the given seconds; whether it held.
+bool eventually(const std::function<bool()>& condition, double seconds = 20);
 
 // What a child process said and how it ended.
 struct ChildRun {

@@ -31,15 +31,6 @@ const std::string closingLines =
     "@echo ------------------------- Press Any Key ------------------------------\r\n"
     "@GetKey\r\n";
 
-// Polls the condition every 20 ms for up to 20 seconds.
-bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 1000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
 // The states ("R", "S", "Z"...) of the processes whose parent is this one.
 std::vector<char> childStates() {
     std::vector<char> states;
