@@ -123,6 +123,8 @@ class Overlays : public ::testing::Test {
         betweenTwoFrames(game, "mousedown 1 mouseup 1");
         ASSERT_TRUE(eventually([&] { return gameShown(); })) << "no game started";
         pointAt(game, 700, 700); // over nothing that lights up
+        // The game has seen the pointer there, so no late motion hides the keyboard's cursor.
+        ASSERT_TRUE(waitForFrames(game.folder, 2));
     }
     bool stillRunning() { return exitStatus(game.pid) == -1; }
 
