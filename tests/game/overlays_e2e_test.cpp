@@ -217,12 +217,23 @@ TEST_P(Resume, AnyKeyOrClickResumesAndDoesNothingMore) {
         int i, j;
     } steps[] = {{"Right", 5, 5}, {"Left", 4, 5}, {"Left", 3, 5}, {"Left", 2, 5},
                  {"Down", 2, 4},  {"Down", 2, 3}, {"Down", 2, 2}};
+    // The cursor hides when the pointer moves, and the next arrow only shows it again where it
+    // was: on a loaded server a pointer event can still come after the move was seen, so an arrow
+    // that left the cursor lit where it was is pressed again.
+    const Step* previous = nullptr;
     for (const Step& step : steps) {
-        pressKey(game, step.arrow);
-        ASSERT_TRUE(eventually([&] {
-            return coveredAt(step.i, step.j, {255, 255, 0});
-        })) << "no cursor on "
-            << step.i << ", " << step.j;
+        bool moved = false;
+        for (int press = 0; press < 3 && !moved; ++press) {
+            pressKey(game, step.arrow);
+            moved = eventually(
+                [&] {
+                    return coveredAt(step.i, step.j, {255, 255, 0});
+                },
+                previous ? 2 : 20);
+            if (!moved && !(previous && coveredAt(previous->i, previous->j, {255, 255, 0}))) break;
+        }
+        ASSERT_TRUE(moved) << "no cursor on " << step.i << ", " << step.j;
+        previous = &step;
     }
     pressKey(game, "Pause");
     ASSERT_TRUE(eventually([&] { return pauseShown(); }));
