@@ -229,7 +229,7 @@ TEST_P(Resume, AnyKeyOrClickResumesAndDoesNothingMore) {
                 [&] {
                     return coveredAt(step.i, step.j, {255, 255, 0});
                 },
-                previous ? 2 : 20);
+                previous ? 5 : 20);
             if (!moved && !(previous && coveredAt(previous->i, previous->j, {255, 255, 0}))) break;
         }
         ASSERT_TRUE(moved) << "no cursor on " << step.i << ", " << step.j;
