@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace taupier::platform;
@@ -19,8 +20,7 @@ Overlays overlays;
 // and the counts go on from this.
 struct SeenInput {
     int keys[256];
-    int left, right, middle;
-    int x, y, prevX, prevY;
+    MouseState mouse;
 };
 SeenInput seen;
 
@@ -55,15 +55,8 @@ bool resumingKeyPressed() {
 }
 
 void saveInput() {
-    for (int key = 0; key < 256; ++key)
-        seen.keys[key] = keyFrames[key];
-    seen.left = mouse.leftFrames;
-    seen.right = mouse.rightFrames;
-    seen.middle = mouse.middleFrames;
-    seen.x = mouse.x;
-    seen.y = mouse.y;
-    seen.prevX = mouse.prevX;
-    seen.prevY = mouse.prevY;
+    std::copy(keyFrames, keyFrames + 256, seen.keys);
+    seen.mouse = mouse;
 }
 
 bool overlaid() {
@@ -81,9 +74,9 @@ void holdInputBack(bool overlaid) {
         held = seenFrames > 0 && (overlaid || held);
         if (overlaid || held) frames = 0;
     };
-    holdButton(heldBack.left, seen.left, mouse.leftFrames);
-    holdButton(heldBack.right, seen.right, mouse.rightFrames);
-    holdButton(heldBack.middle, seen.middle, mouse.middleFrames);
+    holdButton(heldBack.left, seen.mouse.leftFrames, mouse.leftFrames);
+    holdButton(heldBack.right, seen.mouse.rightFrames, mouse.rightFrames);
+    holdButton(heldBack.middle, seen.mouse.middleFrames, mouse.middleFrames);
     // Nothing lights up under the pointer, since nothing there would act; the pointer stays
     // still for the board, which keeps the keyboard's cursor where it was.
     if (overlaid) mouse.x = mouse.y = mouse.prevX = mouse.prevY = offPicture;
@@ -102,7 +95,8 @@ void applyGlobalKeys() {
     if (windowWasHidden() && game.inGame) overlays.paused = true;
     if (pressedNow(keyF11)) toggleWindowFullScreen();
     if (overlays.paused) {
-        bool click = seen.left == 1 || seen.right == 1 || seen.middle == 1;
+        bool click = seen.mouse.leftFrames == 1 || seen.mouse.rightFrames == 1 ||
+                     seen.mouse.middleFrames == 1;
         if (click || resumingKeyPressed()) overlays.paused = false;
     } else if (overlays.help) {
         if (pressedNow(keyF1) || pressedNow(keyEscape)) overlays.help = false;
@@ -225,13 +219,6 @@ void endOverlays() {
     if (overlays.paused) drawPause();
     if (overlays.help) drawHelp();
     // The counts go on from what the keyboard and the mouse saw.
-    for (int key = 0; key < 256; ++key)
-        keyFrames[key] = seen.keys[key];
-    mouse.leftFrames = seen.left;
-    mouse.rightFrames = seen.right;
-    mouse.middleFrames = seen.middle;
-    mouse.x = seen.x;
-    mouse.y = seen.y;
-    mouse.prevX = seen.prevX;
-    mouse.prevY = seen.prevY;
+    std::copy(seen.keys, seen.keys + 256, keyFrames);
+    mouse = seen.mouse;
 }
