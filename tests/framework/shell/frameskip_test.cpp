@@ -10,7 +10,9 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace taupier;
@@ -112,8 +114,19 @@ class SkippedSecondFrame : public ::testing::TestWithParam<Case> {
     void SetUp() override {
         openWindowWithTextures();
         skipUnchangedFrames(true);
+        settleExposures();
+        redrawNextFrame(); // each case starts as the first frame after switching on
     }
     void TearDown() override { skipUnchangedFrames(false); }
+    // The server exposes a window just mapped when it likes, and an exposure rightly redraws:
+    // frames of one scene are drawn until they have been skipped for a while.
+    static void settleExposures() {
+        int skippedInARow = 0;
+        for (int frame = 0; frame < 500 && skippedInARow < 10; ++frame) {
+            skippedInARow = drawFrame(1024, 768, baseScene) ? 0 : skippedInARow + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
 };
 
 // The back buffer of the whole window.
