@@ -3,6 +3,7 @@
 
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -104,14 +105,24 @@ void prepareModeRestore(XRRScreenConfiguration* config) {
                       0};
 }
 
-// Reads exactly size bytes; async-signal-safe.
-bool readFully(int socket, uint8_t* into, size_t size) {
-    size_t got = 0;
-    while (got < size) {
-        ssize_t n = read(socket, into + got, size - got);
+// Reads (or writes) exactly size bytes. Xlib keeps its connections non-blocking, so a socket
+// not ready yet is waited on, five seconds at most: a server that hangs must not keep the
+// process alive. Async-signal-safe.
+bool transferFully(int socket, uint8_t* bytes, size_t size, bool reading) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = reading ? read(socket, bytes + done, size - done)
+                            : write(socket, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready = {socket, static_cast<short>(reading ? POLLIN : POLLOUT), 0};
+            int waited;
+            while ((waited = poll(&ready, 1, 5000)) < 0 && errno == EINTR) {
+            }
+            if (waited == 1 && !(ready.revents & (POLLERR | POLLNVAL))) continue;
+        }
         if (n <= 0) return false;
-        got += static_cast<size_t>(n);
+        done += static_cast<size_t>(n);
     }
     return true;
 }
@@ -121,21 +132,21 @@ bool readFully(int socket, uint8_t* into, size_t size) {
 void restoreModeFromSignal() {
     if (!restoreConnection) return;
     int socket = ConnectionNumber(restoreConnection);
-    if (write(socket, &restoreRequest, sizeof restoreRequest) !=
-        static_cast<ssize_t>(sizeof restoreRequest))
+    if (!transferFully(socket, reinterpret_cast<uint8_t*>(&restoreRequest), sizeof restoreRequest,
+                       false))
         return;
     // The server may send events to every client (a keyboard mapping change, say) before the
     // answer: they are skipped, so the process ends only once the mode is back.
     constexpr uint8_t errorCode = 0, replyCode = 1, genericEventCode = 35;
     uint8_t answer[32];
     for (;;) {
-        if (!readFully(socket, answer, sizeof answer)) return;
+        if (!transferFully(socket, answer, sizeof answer, true)) return;
         if (answer[0] == errorCode || answer[0] == replyCode) return;
         if (answer[0] == genericEventCode) {
             uint32_t extraUnits;
             std::memcpy(&extraUnits, answer + 4, sizeof extraUnits);
             for (uint32_t k = 0; k < extraUnits; ++k)
-                if (!readFully(socket, answer, 4)) return;
+                if (!transferFully(socket, answer, 4, true)) return;
         }
     }
 }

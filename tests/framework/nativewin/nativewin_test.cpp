@@ -429,6 +429,33 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"Abort", SIGABRT}),
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
+// The handler waits for the server's answer before the signal ends the process, so whoever sees
+// the process end finds the mode already back: held by a stopped server, the process outlives
+// the signal until the server answers.
+TEST_F(NativeWindowTest, TheSignalEndsTheProcessOnlyOnceTheServerHasPutTheModeBack) {
+    pid_t pid = windowProcess("Held", 1024, 768, true);
+    unsigned long window = findNamedWindow("Held", 20);
+    if (!window) exitStatusWithin(pid, 0); // leaves no window process behind
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(xrandrScreenSize(), "1024x768");
+    holdPrivateServer(true);
+    kill(pid, SIGTERM);
+    // Two seconds, well inside the five the handler waits for a server, in which a process that
+    // did not wait would have ended.
+    int status = 0;
+    bool endedWhileHeld = false;
+    for (int k = 0; k < 100 && !endedWhileHeld; ++k) {
+        pause(0.02);
+        endedWhileHeld = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    holdPrivateServer(false);
+    EXPECT_FALSE(endedWhileHeld);
+    if (!endedWhileHeld) {
+        EXPECT_EQ(exitStatusWithin(pid, 20), 128 + SIGTERM);
+    }
+    EXPECT_EQ(xrandrScreenSize(), "1280x1024");
+}
+
 // A fault ends the process through its own signal (or a sanitizer's report of it): the mode
 // comes back all the same.
 TEST_F(NativeWindowTest, ModeSetForTheWindowComesBackWhenTheProcessFaults) {

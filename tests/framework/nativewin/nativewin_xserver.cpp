@@ -202,6 +202,10 @@ void startPrivateServer() {
     if (!probe) startServer(true);
 }
 
+void holdPrivateServer(bool held) {
+    if (serverPid > 0) kill(serverPid, held ? SIGSTOP : SIGCONT);
+}
+
 bool startPrivateServerWithoutModes() {
     if (!probe) startServer(false);
     return !serverHasModes;

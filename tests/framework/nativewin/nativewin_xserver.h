@@ -13,6 +13,8 @@ bool startPrivateServerWithoutModes();
 // Starts openbox on the private server and waits until it manages the screen; its files go to a
 // folder of its own, and it ends with the process that started it.
 void startWindowManager();
+// Stops the private server (SIGSTOP) or lets it go on: while held it answers no client.
+void holdPrivateServer(bool held);
 // The screen size as the xrandr program reports it ("1280x1024"); empty when it cannot tell.
 std::string xrandrScreenSize();
 // The client area's position on the screen and its size, as the server has it.
