@@ -42,6 +42,17 @@ void baseScene() {
     printText(font, 500, 500, "Temps = 12 secondes", 1);
 }
 
+// The server exposes a window just mapped when it likes, and an exposure rightly redraws: with
+// the skipping on, frames of one scene are drawn until they have been skipped for a while.
+void settleExposures() {
+    skipUnchangedFrames(true);
+    int skippedInARow = 0;
+    for (int frame = 0; frame < 500 && skippedInARow < 10; ++frame) {
+        skippedInARow = drawFrame(1024, 768, baseScene) ? 0 : skippedInARow + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 struct Case {
     const char* name;
     void (*second)(); // the frame after one of baseScene
@@ -113,20 +124,10 @@ class SkippedSecondFrame : public ::testing::TestWithParam<Case> {
   protected:
     void SetUp() override {
         openWindowWithTextures();
-        skipUnchangedFrames(true);
         settleExposures();
         redrawNextFrame(); // each case starts as the first frame after switching on
     }
     void TearDown() override { skipUnchangedFrames(false); }
-    // The server exposes a window just mapped when it likes, and an exposure rightly redraws:
-    // frames of one scene are drawn until they have been skipped for a while.
-    static void settleExposures() {
-        int skippedInARow = 0;
-        for (int frame = 0; frame < 500 && skippedInARow < 10; ++frame) {
-            skippedInARow = drawFrame(1024, 768, baseScene) ? 0 : skippedInARow + 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
 };
 
 // The back buffer of the whole window.
@@ -155,7 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Calls, SkippedSecondFrame, ::testing::ValuesIn(cases),
 
 class FrameSkipping : public ::testing::Test {
   protected:
-    void SetUp() override { openWindowWithTextures(); }
+    // Each test starts with the skipping off and the window's first exposures behind it.
+    void SetUp() override {
+        openWindowWithTextures();
+        settleExposures();
+        skipUnchangedFrames(false);
+    }
     void TearDown() override { skipUnchangedFrames(false); }
 };
 
