@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,16 +49,6 @@ std::string inChild(const std::function<std::string()>& work, pid_t& child, bool
     return line;
 }
 
-// Waits up to five seconds for the condition.
-bool within5s(const std::function<bool()>& condition) {
-    for (int k = 0; k < 500; ++k) {
-        if (condition()) return true;
-        timespec t{0, 10000000};
-        nanosleep(&t, nullptr);
-    }
-    return condition();
-}
-
 void killAndReap(pid_t pid, int signal) {
     kill(pid, signal);
     waitpid(pid, nullptr, 0);
@@ -82,7 +71,7 @@ TEST(Harness, PrivateServerEndsWhenItsTestProcessIsKilled) {
     std::string lock = "/tmp/.X" + name.substr(1) + "-lock";
     EXPECT_TRUE(exists(lock));
     killAndReap(child, SIGKILL); // as CTest's timeout does
-    EXPECT_TRUE(within5s([&] { return !exists(lock); })) << name << " still running";
+    EXPECT_TRUE(eventually([&] { return !exists(lock); })) << name << " still running";
 }
 
 TEST(Harness, CallerPinsTheDisplayRange) {
