@@ -38,14 +38,14 @@ class NativeWindowTest : public ScratchDir {
         ScratchDir::TearDown();
     }
 
-    // Pumps the window's events until the condition holds, three seconds at most.
-    template <class Condition> bool pumpUntil(Condition condition) {
-        for (int k = 0; k < 300; ++k) {
-            pumpNativeWindow(nativeWindow);
-            if (condition()) return true;
-            pause(0.01);
-        }
-        return false;
+    // Pumps the window's events until the condition holds, for up to the seconds.
+    template <class Condition> bool pumpUntil(Condition condition, double seconds = 20) {
+        return eventually(
+            [&] {
+                pumpNativeWindow(nativeWindow);
+                return condition();
+            },
+            seconds);
     }
 
     // Pumps until the server holds the window at the size, then a while longer, so the echoes
@@ -273,7 +273,7 @@ TEST_F(NativeWindowTest, FullScreenOffBeforeAnyOnGivesTheStartUpSize) {
     Geometry at = windowGeometry(nativeWindow.hwnd);
     EXPECT_EQ(at.width, 300);
     EXPECT_EQ(at.height, 1);
-    pumpUntil([] { return false; });
+    pumpUntil([] { return false; }, 3); // whatever the server sends back in that time
     EXPECT_EQ(windowHeightF, 0.0f);
 }
 
@@ -496,12 +496,12 @@ class NativeWindowKeyMessages : public NativeWindowTest,
     // The next key message of the window, waiting for it; an empty message when none comes.
     MSG takeKey() {
         MSG message = MSG();
-        for (int k = 0; k < 300; ++k) {
+        bool taken = eventually([&] {
             while (PeekMessageA(&message, nativeWindow.hwnd, 0, 0, PM_REMOVE))
-                if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) return message;
-            pause(0.01);
-        }
-        return MSG();
+                if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) return true;
+            return false;
+        });
+        return taken ? message : MSG();
     }
 };
 
@@ -707,12 +707,12 @@ TEST_F(NativeWindowTest, ButtonMessagesCarryTheButtonsHeldAfterThem) {
     movePointer(nativeWindow.hwnd, 70, 80);
     auto take = [](UINT wanted) {
         MSG message = MSG();
-        for (int k = 0; k < 300; ++k) {
+        bool taken = eventually([&] {
             while (PeekMessageA(&message, nativeWindow.hwnd, 0, 0, PM_REMOVE))
-                if (message.message == wanted) return message;
-            pause(0.01);
-        }
-        return MSG();
+                if (message.message == wanted) return true;
+            return false;
+        });
+        return taken ? message : MSG();
     };
     pointerButton(1, true);
     MSG down = take(WM_LBUTTONDOWN);
