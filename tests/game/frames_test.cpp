@@ -2,6 +2,7 @@
 // what needs exact frame counts. All cases run in one process or each in its own: the window and
 // the assets are made once per process, the rest is reset for every case.
 #include "game.h"
+#include "heldclock.h"
 #include "nativewin.h"
 #include "platform.h"
 #include "sound.h"
@@ -26,7 +27,6 @@ using namespace taupier;
 using namespace taupier::platform;
 
 namespace {
-constexpr int64_t ticksPerMs = 1000000;
 
 // Death tests run in a fresh process of their own: a forked copy of a process with a GL context
 // and an audio thread cannot be trusted to draw.
@@ -93,26 +93,15 @@ class Frames : public ScratchDir {
         ASSERT_EQ(symlink(sourcePath("Images").c_str(), "Images"), 0);
         openGameWindow();
         loadAssetsOnce();
-        game = GameState();
-        boardCursor = BoardCursor();
-        // Input and clock as the start-up leaves them, the clock held at 1 s.
-        clockMs = 1000;
-        holdTickCounter(clockMs * ticksPerMs);
-        clearKeyboardState();
-        mouse = MouseState();
-        initInputAndClock();
+        clock.startGame();
         frame();
     }
     void TearDown() override {
-        holdTickCounter(-1);
+        clock.release();
         ScratchDir::TearDown();
     }
     // One frame, 20 ms after the previous one unless told otherwise.
-    void frame(int64_t stepMs = 20) {
-        clockMs += stepMs;
-        holdTickCounter(clockMs * ticksPerMs);
-        onDisplay();
-    }
+    void frame(int64_t stepMs = 20) { clock.frame(stepMs); }
     void frames(int count) {
         for (int k = 0; k < count; ++k)
             frame();
@@ -139,7 +128,7 @@ class Frames : public ScratchDir {
         frame();
         ASSERT_TRUE(game.inGame);
     }
-    int64_t clockMs = 0;
+    HeldClock clock;
 };
 
 struct Colour {

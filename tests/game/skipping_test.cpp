@@ -2,6 +2,7 @@
 // frames whose picture is the one on screen: the same input and clock must give, frame for frame,
 // the same counters, the same game and the same picture on screen.
 #include "game.h"
+#include "heldclock.h"
 #include "platform.h"
 #include "shownpicture.h"
 #include "support.h"
@@ -24,7 +25,6 @@ using namespace taupier;
 using namespace taupier::platform;
 
 namespace {
-constexpr int64_t ticksPerMs = 1000000;
 
 // What one frame leaves: its counters, the game and the picture on screen.
 struct FrameOutcome {
@@ -95,26 +95,18 @@ void openGameOnce() {
 class Player {
   public:
     Player(bool skipping, int width, int height) : windowWidth(width), windowHeight(height) {
-        game = GameState();
         std::srand(1); // the same boards, as each start of the game deals them
-        boardCursor = BoardCursor();
-        clockMs = 1000;
-        holdTickCounter(clockMs * ticksPerMs);
-        clearKeyboardState();
-        mouse = MouseState();
-        initInputAndClock();
+        clock.startGame();
         skipUnchangedFrames(skipping);
     }
     ~Player() {
         skipUnchangedFrames(false);
-        holdTickCounter(-1);
+        clock.release();
     }
     // Frames with steps of 16 and 17 ms, as at 60 Hz.
     void frames(const char* step, int count) {
         for (int k = 0; k < count; ++k) {
-            clockMs += 16 + (k % 3 == 0);
-            holdTickCounter(clockMs * ticksPerMs);
-            onDisplay();
+            clock.frame(16 + (k % 3 == 0));
             outcomes.push_back(outcome(step));
         }
     }
@@ -154,7 +146,7 @@ class Player {
         o.picture = shownPictureHash();
         return o;
     }
-    int64_t clockMs = 0;
+    HeldClock clock;
     int windowWidth, windowHeight;
     int windowX = 0, windowY = 0;
 };
