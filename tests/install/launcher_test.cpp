@@ -34,6 +34,12 @@ bool near(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
 }
 
+// What a run of the installed command answered.
+struct Answer {
+    int status;
+    std::string out, err;
+};
+
 class Launcher : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -71,6 +77,25 @@ class Launcher : public ::testing::Test {
         return installed + "/" TAUPIER_COMMAND_DIR "/taupier";
     }
     std::string state() const { return home + "/.local/state/taupier"; }
+    // Runs the installed taupier command with the arguments, HOME unset when asked: its
+    // status, output and errors.
+    Answer answerOf(const std::vector<std::string>& arguments, bool withoutHome = false) {
+        std::vector<std::string> command;
+        if (withoutHome) command = {"/usr/bin/env", "-u", "HOME"};
+        // The shell sends the command's output and errors to files of the test's.
+        const std::vector<std::string> redirected = {
+            "/bin/sh",
+            "-c",
+            "out=$1 err=$2; shift 2; exec \"$@\" >\"$out\" 2>\"$err\"",
+            "sh",
+            root + "/out",
+            root + "/err",
+            launcher(prefix)};
+        command.insert(command.end(), redirected.begin(), redirected.end());
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        int status = waitForExit(launchProgram(home, command), 30);
+        return {status, readFileBytes(root + "/out"), readFileBytes(root + "/err")};
+    }
     // Plays until the set-up screen shows, then ends with Escape: the launcher's status.
     int startAndEscape(const std::string& installed) {
         GameWindow game = startProgram(home, {launcher(installed)});
@@ -149,14 +174,6 @@ TEST_F(Launcher, MissingPictureEndsWithFailureAndShowsItsName) {
 }
 } // namespace
 
-namespace {
-// Runs the installed taupier command with the arguments: its status, output and errors.
-struct Answer {
-    int status;
-    std::string out, err;
-};
-} // namespace
-
 TEST_F(Launcher, OptionsArePassedOnToTheGame) {
     struct Case {
         const char* name;
@@ -170,17 +187,7 @@ TEST_F(Launcher, OptionsArePassedOnToTheGame) {
         {"an unknown option", {"--frobnicate"}, 2, "", "unknown option --frobnicate"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> command = {"/bin/sh",
-                                            "-c",
-                                            "out=$1 err=$2; shift 2; exec \"$@\" >\"$out\" "
-                                            "2>\"$err\"",
-                                            "sh",
-                                            root + "/out",
-                                            root + "/err",
-                                            launcher(prefix)};
-        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
-        int status = waitForExit(launchProgram(home, command), 30);
-        Answer answer = {status, readFileBytes(root + "/out"), readFileBytes(root + "/err")};
+        Answer answer = answerOf(c.arguments);
         EXPECT_EQ(answer.status, c.status) << c.name;
         EXPECT_NE(answer.out.find(c.out), std::string::npos) << c.name << ": " << answer.out;
         EXPECT_NE(answer.err.find(c.err), std::string::npos) << c.name << ": " << answer.err;
@@ -204,23 +211,10 @@ TEST_F(Launcher, WithoutHomeHelpAndVersionStillAnswer) {
         {"no option", "--fresh-boards", 1, "", "HOME is not set"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> command = {"/usr/bin/env",
-                                            "-u",
-                                            "HOME",
-                                            "/bin/sh",
-                                            "-c",
-                                            "out=$1 err=$2; shift 2; exec \"$@\" >\"$out\" "
-                                            "2>\"$err\"",
-                                            "sh",
-                                            root + "/out",
-                                            root + "/err",
-                                            launcher(prefix),
-                                            c.option};
-        int status = waitForExit(launchProgram(home, command), 30);
-        EXPECT_EQ(status, c.status) << c.name;
-        std::string out = readFileBytes(root + "/out"), err = readFileBytes(root + "/err");
-        EXPECT_NE(out.find(c.out), std::string::npos) << c.name << ": " << out;
-        EXPECT_NE(err.find(c.err), std::string::npos) << c.name << ": " << err;
+        Answer answer = answerOf({c.option}, true);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_NE(answer.out.find(c.out), std::string::npos) << c.name << ": " << answer.out;
+        EXPECT_NE(answer.err.find(c.err), std::string::npos) << c.name << ": " << answer.err;
         EXPECT_FALSE(fs::exists(state())) << c.name;
     }
 }
