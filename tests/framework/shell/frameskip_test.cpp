@@ -33,13 +33,26 @@ void openWindowWithTextures() {
     open = true;
 }
 
-// A scene: a tinted sprite, a stretched one and a line of text.
-void baseScene() {
-    setDrawColour(1, 1, 1);
-    drawSprite(square, 100, 100, 2);
+// A scene: a tinted sprite, a stretched one and a line of text. The cases below change one of
+// its parts at a time.
+struct Scene {
+    const Texture* first = &square;
+    int firstX = 100;
+    float firstTint[3] = {1, 1, 1};
+    int stretchHeight = 1;
+    const char* text = "Temps = 12 secondes";
+};
+
+void drawScene(const Scene& scene) {
+    setDrawColour(scene.firstTint[0], scene.firstTint[1], scene.firstTint[2]);
+    drawSprite(*scene.first, scene.firstX, 100, 2);
     setDrawColour(0.5f, 1, 0.5f);
-    drawSpriteStretched(other, 300, 300, 3, 1);
-    printText(font, 500, 500, "Temps = 12 secondes", 1);
+    drawSpriteStretched(other, 300, 300, 3, scene.stretchHeight);
+    printText(font, 500, 500, scene.text, 1);
+}
+
+void baseScene() {
+    drawScene(Scene());
 }
 
 // The server exposes a window just mapped when it likes, and an exposure rightly redraws: with
@@ -62,38 +75,30 @@ const Case cases[] = {
     {"SameCalls", baseScene, false},
     {"SpriteMovedByAPixel",
      [] {
-         setDrawColour(1, 1, 1);
-         drawSprite(square, 101, 100, 2);
-         setDrawColour(0.5f, 1, 0.5f);
-         drawSpriteStretched(other, 300, 300, 3, 1);
-         printText(font, 500, 500, "Temps = 12 secondes", 1);
+         Scene moved;
+         moved.firstX = 101;
+         drawScene(moved);
      },
      true},
     {"OtherTint",
      [] {
-         setDrawColour(1, 1, 0);
-         drawSprite(square, 100, 100, 2);
-         setDrawColour(0.5f, 1, 0.5f);
-         drawSpriteStretched(other, 300, 300, 3, 1);
-         printText(font, 500, 500, "Temps = 12 secondes", 1);
+         Scene yellow;
+         yellow.firstTint[2] = 0;
+         drawScene(yellow);
      },
      true},
     {"OtherTexture",
      [] {
-         setDrawColour(1, 1, 1);
-         drawSprite(other, 100, 100, 2);
-         setDrawColour(0.5f, 1, 0.5f);
-         drawSpriteStretched(other, 300, 300, 3, 1);
-         printText(font, 500, 500, "Temps = 12 secondes", 1);
+         Scene otherFirst;
+         otherFirst.first = &other;
+         drawScene(otherFirst);
      },
      true},
     {"OtherStretch",
      [] {
-         setDrawColour(1, 1, 1);
-         drawSprite(square, 100, 100, 2);
-         setDrawColour(0.5f, 1, 0.5f);
-         drawSpriteStretched(other, 300, 300, 3, 2);
-         printText(font, 500, 500, "Temps = 12 secondes", 1);
+         Scene taller;
+         taller.stretchHeight = 2;
+         drawScene(taller);
      },
      true},
     {"ColourSetAfterTheLastCall",
@@ -104,11 +109,9 @@ const Case cases[] = {
      true},
     {"TextOfTheNextSecond",
      [] {
-         setDrawColour(1, 1, 1);
-         drawSprite(square, 100, 100, 2);
-         setDrawColour(0.5f, 1, 0.5f);
-         drawSpriteStretched(other, 300, 300, 3, 1);
-         printText(font, 500, 500, "Temps = 11 secondes", 1);
+         Scene later;
+         later.text = "Temps = 11 secondes";
+         drawScene(later);
      },
      true},
     {"OneCallMore",
