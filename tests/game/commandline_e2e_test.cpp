@@ -1,7 +1,6 @@
 // The program as a command: its options, its words when it cannot start, and the boards it deals
 // with and without --fresh-boards, run as the real binary.
 #include "e2e.h"
-#include "picture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -141,26 +140,14 @@ TEST(CommandLine, AwayFromImagesTheTerminalSaysWhereItLookedAndHowToStart) {
 }
 
 namespace {
-// An image of the Images folder as RGB texels, top row first.
-std::vector<Rgb> texelsOf(const std::string& name, int& width) {
-    DecodedPicture decoded = decodePicture(sourcePath("Images/" + name));
-    if (decoded.texels.empty()) throw std::runtime_error("cannot decode " + name);
-    std::vector<Rgb> texels;
-    width = decoded.width;
-    for (const Texel& texel : decoded.texels)
-        texels.push_back({texel.r, texel.g, texel.b});
-    return texels;
-}
-
 // The cells of the first 10 by 10 board of a run that show a mine once VALIDER has uncovered
 // them all, column after column.
 std::vector<bool> firstBoard(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {TAUPIER_BINARY};
     command.insert(command.end(), arguments.begin(), arguments.end());
     GameWindow game = startProgram(folderWithImages(), command);
-    int width = 0;
-    const std::vector<Rgb> soil = texelsOf("Picture2.bmp", width);
-    const int side = width;
+    const std::vector<Rgb>& soil = imageTexels("Picture2.bmp").rgb;
+    const int side = imageTexels("Picture2.bmp").width;
     auto same = [](Rgb a, Rgb b) {
         return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
     };
@@ -180,11 +167,8 @@ std::vector<bool> firstBoard(const std::vector<std::string>& arguments) {
         return false;
     };
     std::vector<bool> mines;
-    int backgroundWidth = 0;
-    const std::vector<Rgb> dusk = texelsOf("background2.jpg", backgroundWidth);
-    auto playing = [&] {
-        return same(pixelAt(game, 20, 740), dusk[(767 - 740) * backgroundWidth + 20]);
-    };
+    const ImageTexels& dusk = imageTexels("background2.jpg");
+    auto playing = [&] { return same(pixelAt(game, 20, 740), dusk.at(20, 767 - 740)); };
     bool started = press(650, 200, playing);
     // VALIDER shows only in a game: once it has run, every cell is dug.
     bool validated = started && press(880, 140, [&] { return dug(0, 0) && dug(9, 9); });

@@ -1,14 +1,12 @@
 // Keys already held when the real game starts, as when Enter in a terminal launches it: held,
 // not pressed, they act only once pressed again.
 #include "e2e.h"
-#include "picture.h"
 #include "support.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 
 namespace {
 bool near(Rgb a, Rgb b) {
@@ -17,11 +15,7 @@ bool near(Rgb a, Rgb b) {
 
 // The top-left corner shows the background of the set-up screen or of a running round.
 bool showsBackground(const GameWindow& game, const std::string& name) {
-    static std::map<std::string, DecodedPicture> decoded;
-    DecodedPicture& picture = decoded[name];
-    if (picture.texels.empty()) picture = decodePicture(sourcePath("Images/" + name));
-    const Texel& t = picture.texels[static_cast<size_t>(767 - 740) * picture.width + 20];
-    return near(pixelAt(game, 20, 740), {t.r, t.g, t.b});
+    return near(pixelAt(game, 20, 740), imageTexels(name).at(20, 767 - 740));
 }
 
 class HeldAtStart : public ::testing::Test {

@@ -1,7 +1,6 @@
 // The keys of the whole window as a player meets them in the real game: F1's help over the
 // picture, the pause (the Pause key, or the window minimised), and Escape in full screen.
 #include "e2e.h"
-#include "picture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -11,29 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 
 namespace {
-struct Texels {
-    int width = 0, height = 0;
-    std::vector<Rgb> rgb; // top row first
-    Rgb at(int x, int row) const { return rgb[static_cast<size_t>(row) * width + x]; }
-};
-
-const Texels& texelsOf(const std::string& name) {
-    static std::map<std::string, Texels> loaded;
-    auto found = loaded.find(name);
-    if (found != loaded.end()) return found->second;
-    DecodedPicture decoded = decodePicture(sourcePath("Images/" + name));
-    if (decoded.texels.empty()) throw std::runtime_error("cannot decode " + name);
-    Texels& t = loaded[name];
-    t.width = decoded.width;
-    t.height = decoded.height;
-    for (const Texel& texel : decoded.texels)
-        t.rgb.push_back({texel.r, texel.g, texel.b});
-    return t;
-}
-
 bool near(Rgb a, Rgb b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
@@ -69,7 +47,7 @@ class Overlays : public ::testing::Test {
 
     // The background at the point, under a veil of the opacity (0: none).
     bool showsBackground(const char* image, int x, int y, float opacity = 0) {
-        const Texels& t = texelsOf(image);
+        const ImageTexels& t = imageTexels(image);
         return near(pixelAt(game, x, y), veiled(t.at(x, t.height - 1 - y), opacity), 5);
     }
     // The sky of the top-left corner, where nothing but the background is drawn.
@@ -80,12 +58,12 @@ class Overlays : public ::testing::Test {
         return showsBackground("background2.jpg", 20, 740, opacity);
     }
 
-    float cellX(int i) const { return (i - 5.0f) * texelsOf("Picture1.bmp").width + 293; }
-    float cellY(int j) const { return 334 + (j - 5.0f) * texelsOf("Picture1.bmp").height; }
+    float cellX(int i) const { return (i - 5.0f) * imageTexels("Picture1.bmp").width + 293; }
+    float cellY(int j) const { return 334 + (j - 5.0f) * imageTexels("Picture1.bmp").height; }
     // The covered cell's picture inside the cursor's frame near the middle of its edges, and in
     // its middle, where a shovel would lie, tinted by the colour's share of white.
     bool coveredAt(int i, int j, Rgb tint = {255, 255, 255}) {
-        const Texels& t = texelsOf("Picture1.bmp");
+        const ImageTexels& t = imageTexels("Picture1.bmp");
         int cx = static_cast<int>(cellX(i)), cy = static_cast<int>(cellY(j));
         const int points[5][2] = {
             {cx - 12, cy}, {cx + 12, cy}, {cx, cy - 12}, {cx, cy + 12}, {cx, cy}};

@@ -7,54 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 
 namespace {
 // Room for a window of twice the picture's size, and a full screen of another shape.
 const bool largeScreen = (setPrivateXScreen("2560x1600x24"), true);
-
-// An image of the Images folder decoded to RGB, to know what each texel should look like.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Rgb> texels; // top row first
-    Rgb at(int x, int row) const { return texels[static_cast<size_t>(row) * width + x]; }
-};
-
-const Picture& picture(const std::string& name) {
-    static std::map<std::string, Picture> loaded;
-    auto found = loaded.find(name);
-    if (found != loaded.end()) return found->second;
-    Picture& p = loaded[name];
-    SDL_Surface* decoded = IMG_Load(sourcePath("Images/" + name).c_str());
-    if (!decoded) throw std::runtime_error("cannot decode " + name);
-    SDL_PixelFormat rgb = {};
-    rgb.BitsPerPixel = 32;
-    rgb.BytesPerPixel = 4;
-    rgb.Rmask = 0xff0000;
-    rgb.Gmask = 0xff00;
-    rgb.Bmask = 0xff;
-    rgb.Rshift = 16;
-    rgb.Gshift = 8;
-    SDL_Surface* s = SDL_ConvertSurface(decoded, &rgb, SDL_SWSURFACE);
-    p.width = s->w;
-    p.height = s->h;
-    for (int row = 0; row < s->h; ++row)
-        for (int x = 0; x < s->w; ++x) {
-            Uint32 v = static_cast<Uint32*>(s->pixels)[row * s->pitch / 4 + x];
-            p.texels.push_back({static_cast<int>(v >> 16 & 0xff), static_cast<int>(v >> 8 & 0xff),
-                                static_cast<int>(v & 0xff)});
-        }
-    SDL_FreeSurface(s);
-    SDL_FreeSurface(decoded);
-    return p;
-}
 
 struct Tint {
     float r, g, b;
@@ -75,7 +36,7 @@ Rgb tinted(Rgb c, Tint t) {
 // (cx, cy) at the scale puts there, tinted; a texel next to it passes too, for rounding.
 bool showsSprite(const GameWindow& game, const std::string& name, float cx, float cy, float scale,
                  int x, int y, Tint tint = white) {
-    const Picture& p = picture(name);
+    const ImageTexels& p = imageTexels(name);
     float u = (x + 0.5f - (cx - 0.5f * scale * p.width)) / scale;
     float v = ((cy + 0.5f * scale * p.height) - (y + 0.5f)) / scale;
     Rgb seen = pixelAt(game, x, y);
@@ -89,7 +50,7 @@ bool showsSprite(const GameWindow& game, const std::string& name, float cx, floa
 }
 
 bool showsBackground(const GameWindow& game, const std::string& name, int x, int y) {
-    const Picture& p = picture(name);
+    const ImageTexels& p = imageTexels(name);
     return close(pixelAt(game, x, y), p.at(x, p.height - 1 - y), 6);
 }
 
@@ -107,7 +68,7 @@ class Play : public ::testing::Test {
     // Cell centres with the board's settings, as the board view places them.
     float cellX(int i) const { return (i - 0.5f * columns) * cell().width + 293; }
     float cellY(int j) const { return 384 + (j - 0.5f * rows) * cell().height - 50; }
-    static const Picture& cell() { return picture("Picture1.bmp"); }
+    static const ImageTexels& cell() { return imageTexels("Picture1.bmp"); }
 
     // The cell shows the image along the middle of its four edges, its border included, where
     // no mine, count or shovel is drawn; at scale 1 each pixel shows exactly one texel.
@@ -115,7 +76,7 @@ class Play : public ::testing::Test {
         int cx = static_cast<int>(cellX(i)), cy = static_cast<int>(cellY(j));
         const int points[8][2] = {{cx - 18, cy}, {cx - 16, cy}, {cx + 16, cy}, {cx + 17, cy},
                                   {cx, cy - 18}, {cx, cy - 16}, {cx, cy + 16}, {cx, cy + 17}};
-        const Picture& p = picture(image);
+        const ImageTexels& p = imageTexels(image);
         for (const auto& point : points) {
             Rgb texel = p.at(point[0] - (cx - p.width / 2), (cy + p.height / 2) - 1 - point[1]);
             if (!close(pixelAt(game, point[0], point[1]), tinted(texel, tint), 6)) return false;
@@ -131,7 +92,7 @@ class Play : public ::testing::Test {
         int cx = static_cast<int>(cellX(i)), cy = static_cast<int>(cellY(j));
         const int points[6][2] = {{cx - 14, cy}, {cx - 13, cy}, {cx + 12, cy},
                                   {cx + 13, cy}, {cx, cy + 12}, {cx, cy + 13}};
-        const Picture& p = picture(image);
+        const ImageTexels& p = imageTexels(image);
         for (const auto& point : points) {
             Rgb texel = p.at(point[0] - (cx - p.width / 2), (cy + p.height / 2) - 1 - point[1]);
             if (!close(pixelAt(game, point[0], point[1]), tinted(texel, tint), 6)) return false;
@@ -158,7 +119,7 @@ class Play : public ::testing::Test {
     // The keyboard focus on the button drawn at (x, y) from the image at the scale: the frame
     // on the edges of the drawn image.
     bool focusOn(const std::string& image, int x, int y, float scale) {
-        const Picture& p = picture(image);
+        const ImageTexels& p = imageTexels(image);
         float w = scale * p.width, h = scale * p.height;
         return framed(x - 0.5f * w, y - 0.5f * h, x + 0.5f * w, y + 0.5f * h);
     }
@@ -168,7 +129,7 @@ class Play : public ::testing::Test {
     }
     // Share of a black-keyed sprite's visible texels that the window shows where it is drawn.
     double keyedSpriteShown(const std::string& name, float cx, float cy, float scale) {
-        const Picture& p = picture(name);
+        const ImageTexels& p = imageTexels(name);
         int shown = 0, visible = 0;
         for (int v = 0; v < p.height; v += 4)
             for (int u = 0; u < p.width; u += 4) {
@@ -330,7 +291,7 @@ TEST_F(Play, HeartsFollowTheLivesSetting) {
 }
 
 TEST_F(Play, ButtonsAndCellsLightUpUnderThePointer) {
-    const Picture& plus = picture("boutonPLUS.png");
+    const ImageTexels& plus = imageTexels("boutonPLUS.png");
     ASSERT_GT(plus.width, 0);
     pointAt(game, 983 + 15, 577);
     EXPECT_TRUE(eventually([&] {
@@ -841,8 +802,8 @@ TEST(Start, WithoutImagesTheLogNamesTheFirstImage) {
 
 // What looksUncovered relies on: the dug soil is redder than green everywhere, the lawn greener.
 TEST(CellPictures, SoilIsRedderAndLawnGreenerInEveryTexel) {
-    for (const Rgb& t : picture("Picture2.bmp").texels)
+    for (const Rgb& t : imageTexels("Picture2.bmp").rgb)
         ASSERT_GT(t.r, t.g) << "soil " << t.r << "," << t.g << "," << t.b;
-    for (const Rgb& t : picture("Picture1.bmp").texels)
+    for (const Rgb& t : imageTexels("Picture1.bmp").rgb)
         ASSERT_GT(t.g, t.r) << "lawn " << t.r << "," << t.g << "," << t.b;
 }

@@ -1,6 +1,5 @@
 // The set-up kept between runs of the real game: read at start-up, written when it ends.
 #include "e2e.h"
-#include "picture.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +11,6 @@
 #include <vector>
 
 namespace {
-struct Texels {
-    int width = 0;
-    std::vector<Rgb> rgb; // top row first
-};
-
-Texels texelsOf(const std::string& name) {
-    DecodedPicture decoded = decodePicture(sourcePath("Images/" + name));
-    if (decoded.texels.empty()) throw std::runtime_error("cannot decode " + name);
-    Texels t;
-    t.width = decoded.width;
-    for (const Texel& texel : decoded.texels)
-        t.rgb.push_back({texel.r, texel.g, texel.b});
-    return t;
-}
-
 bool same(Rgb a, Rgb b) {
     return std::abs(a.r - b.r) <= 6 && std::abs(a.g - b.g) <= 6 && std::abs(a.b - b.b) <= 6;
 }
@@ -61,7 +45,7 @@ class KeptSettings : public ::testing::Test {
     // Whether the covered-cell picture shows along the edges of cell (i, j) of a board of the
     // given size, as the board view places it.
     bool coveredCell(int columns, int rows, int i, int j) {
-        static const Texels grass = texelsOf("Picture1.bmp");
+        const ImageTexels& grass = imageTexels("Picture1.bmp");
         int side = grass.width;
         int cx = static_cast<int>((i - 0.5f * columns) * side + 293);
         int cy = static_cast<int>(384 + (j - 0.5f * rows) * side - 50);

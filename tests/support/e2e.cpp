@@ -1,4 +1,5 @@
 #include "e2e.h"
+#include "picture.h"
 #include "support.h"
 #include "xserver.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -65,6 +67,20 @@ Display* testDisplay() {
     return display;
 }
 } // namespace
+
+const ImageTexels& imageTexels(const std::string& name) {
+    static std::map<std::string, ImageTexels> decoded;
+    auto found = decoded.find(name);
+    if (found != decoded.end()) return found->second;
+    DecodedPicture picture = decodePicture(sourcePath("Images/" + name));
+    if (picture.texels.empty()) throw std::runtime_error("cannot decode " + name);
+    ImageTexels& image = decoded[name];
+    image.width = picture.width;
+    image.height = picture.height;
+    for (const Texel& texel : picture.texels)
+        image.rgb.push_back({texel.r, texel.g, texel.b});
+    return image;
+}
 
 std::string windowTitle(Window window) {
     char* name = nullptr;

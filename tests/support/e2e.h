@@ -13,6 +13,16 @@ struct Rgb {
     int r, g, b;
 };
 
+// An image of the Images folder as RGB texels, to know what the window should show of it.
+struct ImageTexels {
+    int width = 0, height = 0;
+    std::vector<Rgb> rgb; // top row first
+    Rgb at(int x, int row) const { return rgb[static_cast<size_t>(row) * width + x]; }
+};
+// The image of the Images folder with this name, decoded once per test process; throws when it
+// cannot be decoded.
+const ImageTexels& imageTexels(const std::string& name);
+
 struct GameWindow {
     pid_t pid = -1;
     Window window = 0;
