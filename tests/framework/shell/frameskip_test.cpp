@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 
 #include <chrono>
 #include <string>
@@ -19,12 +20,15 @@ using namespace taupier;
 
 namespace {
 Texture square, other;
-Font font;
+taupier::Font font; // X11 has a Font of its own
 
 void openWindowWithTextures() {
     static bool open = false;
     if (open) return;
     openTestWindow();
+    // The server maps the window before the skipping listens for exposures, so the exposure of
+    // the map is not one of them.
+    XSync(glXGetCurrentDisplay(), False);
     std::vector<Pixel> texels(16 * 16, Pixel{200, 120, 40, 255});
     square = {static_cast<int32_t>(makeTexture(16, 16, texels)), 16, 16, false};
     texels.assign(16 * 16, Pixel{30, 90, 220, 255});
